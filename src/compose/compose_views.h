@@ -1,0 +1,16 @@
+// The composition pass: background, then every view with a picture, then one copy to the window.
+#ifndef AVROOTVIEW_COMPOSE_COMPOSE_VIEWS_H
+#define AVROOTVIEW_COMPOSE_COMPOSE_VIEWS_H
+
+#include <vector>
+
+#include "rootview/root_view_state.h"
+
+namespace korvane::av {
+
+void ComposeViews(RootViewState& state, std::vector<ViewEntry>::const_iterator first,
+                  std::vector<ViewEntry>::const_iterator last);
+
+}  // namespace korvane::av
+
+#endif  // AVROOTVIEW_COMPOSE_COMPOSE_VIEWS_H

@@ -1,0 +1,16 @@
+// Where a view's picture goes in the back buffer: pure arithmetic, no platform call.
+#ifndef AVROOTVIEW_COMPOSE_DEST_RECT_H
+#define AVROOTVIEW_COMPOSE_DEST_RECT_H
+
+#include "compose/drawing/gdi_types.h"
+#include "views/view_entry.h"
+
+namespace korvane::av {
+
+// The rectangle (right and bottom exclusive) that the view's stored picture is drawn into, for
+// a window with the given client rectangle. Coordinates wrap modulo 2^32.
+RECT ComputeDestRect(const RECT& client, const ViewEntry& view);
+
+}  // namespace korvane::av
+
+#endif  // AVROOTVIEW_COMPOSE_DEST_RECT_H

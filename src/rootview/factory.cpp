@@ -1,0 +1,16 @@
+// The factory, under its decorated and its plain name.
+#include "compose/drawing/drawing_layer.h"
+#include "korvane/av/av_interfaces.h"
+#include "rootview/gdi_video_root_view.h"
+
+namespace korvane::av {
+
+AVVideoRootView* AVVideoRootView::CreateInstance() {
+  return new GDIVideoRootView(drawing::PlatformDrawingLayer());
+}
+
+}  // namespace korvane::av
+
+extern "C" AV_API korvane::av::AVVideoRootView* AVAPI_CreateInstance() {
+  return korvane::av::AVVideoRootView::CreateInstance();
+}

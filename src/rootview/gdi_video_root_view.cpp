@@ -1,0 +1,62 @@
+#include "rootview/gdi_video_root_view.h"
+
+#include <utility>
+
+#include "compose/back_buffer.h"
+#include "compose/drawing/drawing_layer.h"
+#include "frames/render_frame.h"
+#include "views/view_registry.h"
+
+namespace korvane::av {
+
+GDIVideoRootView::GDIVideoRootView(drawing::DrawingLayer& layer) : state_(layer) {}
+
+GDIVideoRootView::~GDIVideoRootView() {
+  // A host that skips Uninit would otherwise leak three GDI objects per root view, and a
+  // process has only 10,000 of them.
+  ReleaseDrawingObjects(state_);
+}
+
+bool GDIVideoRootView::Init(HWND window) {
+  state_.window = window;
+  if (window == nullptr) return false;
+  if (!state_.layer->IsWindow(window)) {
+    state_.window = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void GDIVideoRootView::Uninit() { ReleaseDrawingObjects(state_); }
+
+void GDIVideoRootView::Release() { delete this; }
+
+int32_t GDIVideoRootView::GetRendererKind() { return kGdiRendererKind; }
+
+void GDIVideoRootView::SetBackgroundColor(COLORREF color) { state_.backgroundColor = color; }
+
+void GDIVideoRootView::RenderFrame(const VideoFrame* frame) { av::RenderFrame(state_, frame); }
+
+int32_t GDIVideoRootView::GetViewCount() { return av::GetViewCount(state_); }
+
+bool GDIVideoRootView::GetView(uint32_t index, std::string* identifier, int32_t* videoSrcType,
+                               ViewLayout* layout) {
+  return av::GetView(state_, index, identifier, videoSrcType, layout);
+}
+
+void GDIVideoRootView::SetView(std::string identifier, int32_t videoSrcType,
+                               const ViewLayout* layout, bool redraw) {
+  av::SetView(state_, std::move(identifier), videoSrcType, layout, redraw);
+}
+
+void GDIVideoRootView::RemoveView(std::string identifier, int32_t videoSrcType, bool redraw) {
+  av::RemoveView(state_, identifier, videoSrcType, redraw);
+}
+
+void GDIVideoRootView::RemoveAllViews(bool redraw) { av::RemoveAllViews(state_, redraw); }
+
+bool GDIVideoRootView::HasView(std::string identifier, int32_t videoSrcType) {
+  return av::HasView(state_, identifier, videoSrcType);
+}
+
+}  // namespace korvane::av

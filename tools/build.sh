@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Usage: tools/build.sh FLAVOUR — configures and builds one flavour into build/FLAVOUR.
+#   native   the Linux library, tests, benchmarks and demo
+#   asan     the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     the same with ThreadSanitizer
+#   windows  the 32-bit Windows DLL, tests and demo, cross-built with MinGW-w64
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+flavour="${1:?usage: tools/build.sh native|asan|tsan|windows}"
+build="$root/build/$flavour"
+args=(-S "$root" -B "$build" -G Ninja)
+case "$flavour" in
+  native) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  asan) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVROOTVIEW_SANITIZE=address,undefined
+               -DAVROOTVIEW_BENCH=OFF) ;;
+  tsan) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVROOTVIEW_SANITIZE=thread
+               -DAVROOTVIEW_BENCH=OFF -DAVROOTVIEW_TOOLS=OFF) ;;
+  windows) args+=(-DCMAKE_BUILD_TYPE=Release
+                  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake") ;;
+  *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+cmake "${args[@]}" >/dev/null
+cmake --build "$build"
