@@ -7,6 +7,9 @@
 // keep the dispatch tables of its own class.
 #include "korvane/av/av_interfaces.h"
 
+// The copy constructors deliberately start their bases afresh instead of copying them.
+#pragma GCC diagnostic ignored "-Wextra"
+
 namespace korvane::av {
 
 #define AV_DEFINE_INTERFACE_MEMBERS(Class)                           \
