@@ -1,0 +1,165 @@
+// The software backend: our own implementation of the drawing calls, over the object table and
+// the window registry.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "compose/drawing/drawing_layer.h"
+#include "compose/drawing/soft/dib_transfer.h"
+#include "compose/drawing/soft/object_table.h"
+#include "compose/drawing/soft/surface_ops.h"
+#include "compose/drawing/soft/window_registry.h"
+
+namespace korvane::av::drawing {
+namespace {
+
+using soft::DrawTarget;
+using soft::Objects;
+using soft::Surface;
+
+constexpr int64_t kCountsPerSecond = 1000000000;
+
+// The window behind a handle while it lives; null once it is destroyed or gone.
+std::shared_ptr<soft::SoftWindow> LiveWindow(HWND window, int32_t* width, int32_t* height) {
+  std::shared_ptr<soft::SoftWindow> found = soft::FindWindow(window);
+  if (found && found->ClientSize(width, height)) return found;
+  return nullptr;
+}
+
+// The rectangle that x, y and the extents span, corners in either order, kept within 32 bits.
+RECT SpannedRect(int x, int y, int width, int height) {
+  auto clamp = [](int64_t value) {
+    return static_cast<LONG>(std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(),
+                                                 std::numeric_limits<LONG>::max()));
+  };
+  const int64_t x2 = int64_t{x} + width;
+  const int64_t y2 = int64_t{y} + height;
+  return RECT{clamp(std::min<int64_t>(x, x2)), clamp(std::min<int64_t>(y, y2)),
+              clamp(std::max<int64_t>(x, x2)), clamp(std::max<int64_t>(y, y2))};
+}
+
+// Runs `draw` on the target's pixels: the bitmap's, or the window's, which then shows `area`.
+void DrawInto(const DrawTarget& target, const RECT& area,
+              const std::function<void(const Surface&)>& draw) {
+  if (target.bitmap) {
+    draw(target.bitmap->pixels.AsSurface());
+  } else if (target.window) {
+    target.window->Draw(area, draw);
+  }
+}
+
+class SoftDrawingLayer final : public DrawingLayer {
+ public:
+  BOOL IsWindow(HWND window) override {
+    int32_t width = 0, height = 0;
+    return LiveWindow(window, &width, &height) ? TRUE : FALSE;
+  }
+
+  BOOL GetClientRect(HWND window, RECT* rect) override {
+    int32_t width = 0, height = 0;
+    if (!LiveWindow(window, &width, &height)) return FALSE;
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+  }
+
+  HDC GetDC(HWND window) override {
+    if (window == nullptr) return Objects().AddWindowDC(nullptr);
+    int32_t width = 0, height = 0;
+    auto found = LiveWindow(window, &width, &height);
+    return found ? Objects().AddWindowDC(std::move(found)) : nullptr;
+  }
+
+  int ReleaseDC(HWND, HDC dc) override { return Objects().ReleaseWindowDC(dc) ? 1 : 0; }
+
+  HBRUSH CreateSolidBrush(COLORREF color) override { return Objects().AddBrush(color); }
+
+  HDC CreateCompatibleDC(HDC dc) override { return Objects().AddMemoryDC(dc); }
+
+  HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) override {
+    if (!Objects().IsDC(dc)) return nullptr;
+    soft::PixelBuffer pixels;
+    if (!pixels.Allocate(width, height)) return nullptr;
+    return Objects().AddBitmap(std::move(pixels));
+  }
+
+  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override { return Objects().Select(dc, object); }
+
+  int SetStretchBltMode(HDC dc, int mode) override { return Objects().SetStretchMode(dc, mode); }
+
+  BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous) override {
+    return Objects().SetBrushOrigin(dc, x, y, previous) ? TRUE : FALSE;
+  }
+
+  int FillRect(HDC dc, const RECT* rect, HBRUSH brush) override {
+    if (rect == nullptr) return 0;
+    const auto color = Objects().BrushColor(brush);
+    const auto target = Objects().Target(dc);
+    if (!color || !target) return 0;
+    DrawInto(*target, *rect, [&](const Surface& surface) { FillSurface(surface, *rect, *color); });
+    return 1;
+  }
+
+  int StretchDIBits(HDC dc, int destX, int destY, int destWidth, int destHeight, int srcX,
+                    int srcY, int srcWidth, int srcHeight, const void* bits,
+                    const BITMAPINFO* info, UINT usage, DWORD rop) override {
+    if (usage != DIB_RGB_COLORS || rop != SRCCOPY || bits == nullptr || info == nullptr) {
+      return 0;
+    }
+    const auto target = Objects().Target(dc);
+    if (!target) return 0;
+    int rows = 0;
+    DrawInto(*target, SpannedRect(destX, destY, destWidth, destHeight),
+             [&](const Surface& surface) {
+               rows = soft::TransferDib(surface, destX, destY, destWidth, destHeight, srcX,
+                                        srcY, srcWidth, srcHeight, bits, info,
+                                        target->stretchMode);
+             });
+    return rows;
+  }
+
+  BOOL BitBlt(HDC dest, int destX, int destY, int width, int height, HDC src, int srcX, int srcY,
+              DWORD rop) override {
+    if (rop != SRCCOPY) return FALSE;
+    const auto source = Objects().Target(src);
+    const auto target = Objects().Target(dest);
+    // Pixels are read only from memory contexts.
+    if (!source || !source->bitmap || !target) return FALSE;
+    const Surface from = source->bitmap->pixels.AsSurface();
+    DrawInto(*target, SpannedRect(destX, destY, width, height), [&](const Surface& surface) {
+      soft::CopySurface(surface, destX, destY, width, height, from, srcX, srcY);
+    });
+    return TRUE;
+  }
+
+  BOOL DeleteBrush(HBRUSH brush) override { return Objects().DeleteBrush(brush) ? TRUE : FALSE; }
+  BOOL DeleteBitmap(HBITMAP bitmap) override {
+    return Objects().DeleteBitmap(bitmap) ? TRUE : FALSE;
+  }
+  BOOL DeleteMemoryDC(HDC dc) override { return Objects().DeleteMemoryDC(dc) ? TRUE : FALSE; }
+
+  BOOL QueryPerformanceFrequency(int64_t* frequency) override {
+    *frequency = kCountsPerSecond;
+    return TRUE;
+  }
+
+  BOOL QueryPerformanceCounter(int64_t* count) override {
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return FALSE;
+    *count = int64_t{now.tv_sec} * kCountsPerSecond + now.tv_nsec;
+    return TRUE;
+  }
+};
+
+}  // namespace
+
+DrawingLayer& PlatformDrawingLayer() {
+  static SoftDrawingLayer layer;
+  return layer;
+}
+
+}  // namespace korvane::av::drawing
