@@ -1,0 +1,33 @@
+// Copying a run of three-byte pixels into one destination row.
+#ifndef AVROOTVIEW_FRAMES_PIXEL_RUN_H
+#define AVROOTVIEW_FRAMES_PIXEL_RUN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace korvane::av {
+
+constexpr size_t kPixelBytes = 3;
+
+// Copies `count` pixels to consecutive destination pixels from source pixels `srcStep` bytes
+// apart. The first `wideCount` of them move as four-byte words, one load and one store each;
+// such a copy reads the byte after its source pixel and writes the first byte of the next
+// destination pixel, so the caller keeps it away from the source's last pixel and from the last
+// pixel of a destination row.
+inline void CopyPixelRun(uint8_t* dest, const uint8_t* src, ptrdiff_t srcStep, int32_t count,
+                         int32_t wideCount) {
+  int32_t n = 0;
+  for (; n < wideCount; ++n, dest += kPixelBytes, src += srcStep) {
+    uint32_t word;
+    std::memcpy(&word, src, sizeof word);
+    std::memcpy(dest, &word, sizeof word);
+  }
+  for (; n < count; ++n, dest += kPixelBytes, src += srcStep) {
+    std::memcpy(dest, src, kPixelBytes);
+  }
+}
+
+}  // namespace korvane::av
+
+#endif  // AVROOTVIEW_FRAMES_PIXEL_RUN_H
