@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "compose/drawing/soft/live_objects.h"
+#include "compose/drawing/soft/pixel_buffer.h"
+#include "compose/drawing/soft/window_registry.h"
 #include "korvane/av/host_window.h"
 #include "soft_test_support.h"
 
@@ -147,6 +150,68 @@ TEST(SoftWindows, TheScreenContextTakesDrawingAndShowsItNowhere) {
   EXPECT_EQ(Layer().SetStretchBltMode(screen, HALFTONE), BLACKONWHITE);
   Layer().DeleteBrush(brush);
   EXPECT_EQ(Layer().ReleaseDC(nullptr, screen), 1);
+}
+
+// A second kind of window, as a display-backed one would be: the layer must reach it only
+// through SoftWindow, and the off-screen functions must leave it alone.
+class RecordingWindow final : public SoftWindow {
+ public:
+  RecordingWindow() { pixels.Allocate(4, 2); }
+  bool ClientSize(int32_t* width, int32_t* height) override {
+    if (closed) return false;
+    *width = pixels.Width();
+    *height = pixels.Height();
+    return true;
+  }
+  void Draw(const RECT& area, const std::function<void(const Surface&)>& draw) override {
+    if (closed) return;
+    areas.push_back(area);
+    draw(pixels.AsSurface());
+  }
+  void Close() override { closed = true; }
+
+  PixelBuffer pixels;
+  std::vector<RECT> areas;
+  bool closed = false;
+};
+
+TEST(SoftWindows, AnotherKindOfWindowIsDrawnThroughItsInterface) {
+  auto kind = std::make_shared<RecordingWindow>();
+  HWND window = RegisterWindow(kind);
+  RECT rect{};
+  EXPECT_TRUE(Layer().GetClientRect(window, &rect));
+  EXPECT_EQ(rect.right, 4);
+  EXPECT_EQ(rect.bottom, 2);
+  COLORREF pixel = 0;
+  EXPECT_FALSE(AVAPI_ReadOffscreenWindow(window, &pixel, 1, 1));
+  EXPECT_FALSE(AVAPI_ResizeOffscreenWindow(window, 1, 1));
+  EXPECT_FALSE(AVAPI_DestroyOffscreenWindow(window));
+
+  MemoryBitmap source(3, 2);
+  source.Paint(Pattern);
+  HBRUSH brush = Layer().CreateSolidBrush(RGB(7, 8, 9));
+  HDC dc = Layer().GetDC(window);
+  const RECT fill{-1, 0, 2, 1};
+  Layer().FillRect(dc, &fill, brush);
+  Layer().BitBlt(dc, 2, 1, 3, 2, source.dc(), 0, 0, SRCCOPY);
+  ASSERT_EQ(kind->areas.size(), 2u);
+  EXPECT_EQ(kind->areas[0].left, -1);
+  EXPECT_EQ(kind->areas[0].right, 2);
+  EXPECT_EQ(kind->areas[1].left, 2);
+  EXPECT_EQ(kind->areas[1].top, 1);
+  EXPECT_EQ(kind->areas[1].right, 5);
+  EXPECT_EQ(kind->areas[1].bottom, 3);
+  const Surface surface = kind->pixels.AsSurface();
+  EXPECT_EQ(surface.bits[0], 9);                      // (0, 0) filled: blue byte
+  EXPECT_EQ(surface.bits[surface.stride + 2 * 4], 1);  // (2, 1) copied: Pattern(0, 0) blue
+
+  EXPECT_TRUE(UnregisterWindow(window));
+  EXPECT_TRUE(kind->closed);
+  EXPECT_FALSE(Layer().IsWindow(window));
+  EXPECT_EQ(Layer().GetDC(window), nullptr);
+  EXPECT_FALSE(UnregisterWindow(window));
+  Layer().ReleaseDC(window, dc);
+  Layer().DeleteBrush(brush);
 }
 
 }  // namespace
