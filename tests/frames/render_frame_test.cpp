@@ -1,0 +1,238 @@
+// RenderFrame's steps: the gate, the back buffer, the lookup, the buffer, the copy and the header.
+#include "frames/render_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frames_fixture.h"
+
+namespace korvane::av {
+namespace {
+
+using RenderFrameTest = testing::FramesTest;
+
+// The pixels a..f of a 3 x 2 frame, each three distinct bytes.
+const std::map<char, std::vector<uint8_t>> kLetters = {{'a', {1, 2, 3}},    {'b', {4, 5, 6}},
+                                                       {'c', {7, 8, 9}},    {'d', {10, 11, 12}},
+                                                       {'e', {13, 14, 15}}, {'f', {16, 17, 18}}};
+
+// Rows of lettered pixels, each row made up to `stride` bytes with zeros.
+std::vector<uint8_t> LetterRows(const std::vector<std::string>& rows, size_t stride) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& row : rows) {
+    for (const char letter : row) {
+      const std::vector<uint8_t>& pixel = kLetters.at(letter);
+      bytes.insert(bytes.end(), pixel.begin(), pixel.end());
+    }
+    bytes.resize(bytes.size() + stride - 3 * row.size(), 0);
+  }
+  return bytes;
+}
+
+bool SameHeader(const BITMAPINFO& a, const BITMAPINFO& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(RenderFrameTest, FramesThatFailTheGateDoNothingAtAll) {
+  DeclareView("cam", StretchLayout(0, 0, 3, 2));
+  const std::vector<uint8_t> pixels = PatternPixels(3, 2);
+  VideoFrame noBytes = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
+  noBytes.dataSize = 0;
+  VideoFrame otherFormat = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
+  otherFormat.colorFormat = FRAME_FORMAT_RGB24 + 1;
+  RenderFrame(state_, nullptr);
+  RenderFrame(state_, &noBytes);
+  RenderFrame(state_, &otherFormat);
+  // The window's size differs from the cached 0 x 0, yet not even the back buffer is looked at.
+  EXPECT_TRUE(layer_.Calls().empty());
+  EXPECT_TRUE(state_.views[0].pixels.empty());
+}
+
+TEST_F(RenderFrameTest, FramesDroppedAfterTheGateRebuildTheBackBufferAndNothingElse) {
+  DeclareView("cam", StretchLayout(0, 0, 3, 2));
+  const std::vector<uint8_t> pixels = PatternPixels(3, 2);
+  const VideoFrame good = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
+  RenderFrame(state_, &good);
+  const ViewEntry before = state_.views[0];
+
+  struct Case {
+    const char* name;
+    VideoFrame frame;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* name, auto change) {
+    VideoFrame frame = good;
+    change(frame);
+    cases.push_back({name, frame});
+  };
+  add("no view of that identifier", [](VideoFrame& f) { f.identifier = "cam2"; });
+  add("another source type", [](VideoFrame& f) { f.videoSrcType = 1; });
+  add("no data", [](VideoFrame& f) { f.data = nullptr; });
+  add("a byte short", [](VideoFrame& f) { f.dataSize -= 1; });
+  add("zero width", [](VideoFrame& f) { f.width = 0; });
+  add("negative height", [](VideoFrame& f) { f.height = -2; });
+  add("a quarter turn of negative size", [](VideoFrame& f) {
+    f.width = -3;
+    f.height = -2;
+    f.rotate = ROTATE_90;
+  });
+  // 3 x width x height fits 32 bits, but rows made up to 4 bytes do not: 4 x 1431655765.
+  add("a padded picture beyond 32 bits", [](VideoFrame& f) {
+    f.width = 1;
+    f.height = 1431655765;
+    f.dataSize = std::numeric_limits<uint32_t>::max();
+  });
+  add("a turned padded picture beyond 32 bits", [](VideoFrame& f) {
+    f.width = 1;
+    f.height = 1431655765;
+    f.dataSize = std::numeric_limits<uint32_t>::max();
+    f.rotate = ROTATE_270;
+  });
+
+  int size = 64;
+  for (const Case& c : cases) {
+    // A new client size each time, so that the back-buffer step shows by rebuilding.
+    window_.Resize(++size, 48);
+    layer_.ClearCalls();
+    RenderFrame(state_, &c.frame);
+    EXPECT_EQ(layer_.CallNames({"GetClientRect", "CreateCompatibleBitmap", "StretchDIBits",
+                                "QueryPerformanceCounter"}),
+              (std::vector<std::string>{"GetClientRect", "CreateCompatibleBitmap"}))
+        << c.name;
+    const ViewEntry& after = state_.views[0];
+    EXPECT_EQ(after.pixels, before.pixels) << c.name;
+    EXPECT_EQ(after.frameWidth, before.frameWidth) << c.name;
+    EXPECT_EQ(after.frameHeight, before.frameHeight) << c.name;
+    EXPECT_TRUE(SameHeader(after.bitmapInfo, before.bitmapInfo)) << c.name;
+  }
+}
+
+TEST_F(RenderFrameTest, StoresTheTurnedPictureWithRowsMadeUpToFourBytes) {
+  struct Case {
+    int32_t rotate;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {{ROTATE_0, {"abc", "def"}},
+                        {ROTATE_90, {"da", "eb", "fc"}},
+                        {ROTATE_180, {"fed", "cba"}},
+                        {ROTATE_270, {"cf", "be", "ad"}}};
+  const std::vector<uint8_t> pixels = LetterRows({"abc", "def"}, 9);
+  for (const Case& c : cases) {
+    const std::string identifier = "view" + std::to_string(c.rotate);
+    DeclareView(identifier, StretchLayout(0, 0, 3, 3));
+    const VideoFrame frame = MakeFrame(identifier, 3, 2, c.rotate, pixels);
+    RenderFrame(state_, &frame);
+    const ViewEntry& view = state_.views.back();
+    const auto width = static_cast<uint32_t>(c.rows[0].size());
+    const auto height = static_cast<uint32_t>(c.rows.size());
+    EXPECT_EQ(view.pixels, LetterRows(c.rows, (3 * width + 3) & ~3u)) << "rotate " << c.rotate;
+    EXPECT_EQ(view.frameWidth, width) << "rotate " << c.rotate;
+    EXPECT_EQ(view.frameHeight, height) << "rotate " << c.rotate;
+    EXPECT_EQ(view.bitmapInfo.bmiHeader.biWidth, static_cast<LONG>(width));
+    EXPECT_EQ(view.bitmapInfo.bmiHeader.biHeight, -static_cast<LONG>(height));
+  }
+}
+
+TEST_F(RenderFrameTest, CopiesOnlyTheDeclaredPixelsOfALongerFrame) {
+  std::vector<uint8_t> pixels = LetterRows({"abc", "def"}, 9);
+  pixels.resize(pixels.size() + 7, 0xEE);
+  for (const int32_t rotate : {ROTATE_0, ROTATE_90}) {
+    const std::string identifier = "view" + std::to_string(rotate);
+    DeclareView(identifier, StretchLayout(0, 0, 3, 3));
+    const VideoFrame frame = MakeFrame(identifier, 3, 2, rotate, pixels);
+    RenderFrame(state_, &frame);
+    EXPECT_EQ(state_.views.back().pixels, rotate == ROTATE_0 ? LetterRows({"abc", "def"}, 12)
+                                                             : LetterRows({"da", "eb", "fc"}, 8));
+  }
+}
+
+TEST_F(RenderFrameTest, HeaderFollowsThePictureSizeNotTheRotation) {
+  DeclareView("cam", StretchLayout(0, 0, 640, 480));
+  const std::vector<uint8_t> pixels = PatternPixels(640, 480);
+  BITMAPINFOHEADER& header = state_.views[0].bitmapInfo.bmiHeader;
+  // A mark that only a rebuild of the header clears.
+  const auto render = [&](int32_t rotate) {
+    header.biXPelsPerMeter = 7;
+    const VideoFrame frame = MakeFrame("cam", 640, 480, rotate, pixels);
+    RenderFrame(state_, &frame);
+  };
+  struct Step {
+    int32_t rotate;
+    bool rebuilt;
+    LONG width;
+    LONG height;
+  };
+  const Step steps[] = {{ROTATE_0, true, 640, -480},    {ROTATE_0, false, 640, -480},
+                        {ROTATE_180, false, 640, -480}, {ROTATE_90, true, 480, -640},
+                        {ROTATE_270, false, 480, -640}, {ROTATE_0, true, 640, -480}};
+  for (const Step& step : steps) {
+    render(step.rotate);
+    EXPECT_EQ(header.biXPelsPerMeter, step.rebuilt ? 0 : 7) << "rotate " << step.rotate;
+    EXPECT_EQ(header.biWidth, step.width) << "rotate " << step.rotate;
+    EXPECT_EQ(header.biHeight, step.height) << "rotate " << step.rotate;
+    EXPECT_EQ(state_.views[0].pixels.size(), 640u * 480u * 3u);
+  }
+}
+
+TEST_F(RenderFrameTest, AnUnknownRotationKeepsTheBytesAndDescribesNoPicture) {
+  DeclareView("cam", StretchLayout(0, 0, 640, 480));
+  const std::vector<uint8_t> picture = PatternPixels(640, 480);
+  const VideoFrame first = MakeFrame("cam", 640, 480, ROTATE_0, picture);
+  RenderFrame(state_, &first);
+  const std::vector<uint8_t> stored = state_.views[0].pixels;
+
+  // Ten bytes longer: the buffer grows by ten zeros and keeps what it held.
+  const std::vector<uint8_t> longer(picture.size() + 10, 0x77);
+  VideoFrame unknown = MakeFrame("cam", 640, 480, 4, longer);
+  layer_.ClearCalls();
+  RenderFrame(state_, &unknown);
+  const ViewEntry& view = state_.views[0];
+  std::vector<uint8_t> expected = stored;
+  expected.resize(stored.size() + 10, 0);
+  EXPECT_EQ(view.pixels, expected);
+  EXPECT_EQ(view.frameWidth, 0u);
+  EXPECT_EQ(view.frameHeight, 0u);
+  EXPECT_EQ(view.bitmapInfo.bmiHeader.biSize, 40u);
+  EXPECT_EQ(view.bitmapInfo.bmiHeader.biWidth, 0);
+  EXPECT_EQ(view.bitmapInfo.bmiHeader.biHeight, 0);
+  EXPECT_EQ(layer_.CallsOf("QueryPerformanceCounter").size(), 1u);
+
+  // Already 0 x 0: the header stays as it is; the buffer takes the new length.
+  state_.views[0].bitmapInfo.bmiHeader.biXPelsPerMeter = 7;
+  unknown.rotate = -1;
+  unknown.dataSize = 100;
+  RenderFrame(state_, &unknown);
+  EXPECT_EQ(view.bitmapInfo.bmiHeader.biXPelsPerMeter, 7);
+  EXPECT_EQ(view.pixels, std::vector<uint8_t>(stored.begin(), stored.begin() + 100));
+}
+
+TEST_F(RenderFrameTest, AStreamOfOneSizeReusesTheBuffer) {
+  DeclareView("cam", StretchLayout(0, 0, 64, 48));
+  const std::vector<uint8_t> large = PatternPixels(64, 48);
+  const std::vector<uint8_t> small = PatternPixels(5, 3);
+  const VideoFrame first = MakeFrame("cam", 64, 48, ROTATE_90, large);
+  RenderFrame(state_, &first);
+  const std::vector<uint8_t>& pixels = state_.views[0].pixels;
+  const uint8_t* storage = pixels.data();
+  const size_t capacity = pixels.capacity();
+
+  const VideoFrame again = MakeFrame("cam", 64, 48, ROTATE_270, large);
+  const VideoFrame shorter = MakeFrame("cam", 5, 3, ROTATE_0, small);
+  for (const VideoFrame* frame : {&again, &shorter, &first}) {
+    RenderFrame(state_, frame);
+    EXPECT_EQ(pixels.data(), storage);
+    EXPECT_EQ(pixels.capacity(), capacity);
+  }
+  RenderFrame(state_, &shorter);
+  // Five pixels of three bytes, made up to 16, for three rows.
+  EXPECT_EQ(pixels.size(), 48u);
+}
+
+}  // namespace
+}  // namespace korvane::av
