@@ -74,6 +74,8 @@ class SoftDrawingLayer final : public DrawingLayer {
     return found ? Objects().AddWindowDC(std::move(found)) : nullptr;
   }
 
+  // The context alone says what to free, as on the platform, so a window destroyed since
+  // GetDC cannot strand its context.
   int ReleaseDC(HWND, HDC dc) override { return Objects().ReleaseWindowDC(dc) ? 1 : 0; }
 
   HBRUSH CreateSolidBrush(COLORREF color) override { return Objects().AddBrush(color); }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compose/drawing/soft/row_copy.h"
 #include "compose/drawing/soft/surface_ops.h"
 
 namespace korvane::av::drawing::soft {
@@ -32,18 +33,19 @@ void CopySurface(const Surface& dest, int destX, int destY, int width, int heigh
                      static_cast<size_t>(dx) * 4;
   const uint8_t* srcRow = src.bits + static_cast<size_t>(sy) * src.stride +
                           static_cast<size_t>(sx) * 4;
-  // Within one surface, a copy downwards must start at the bottom row so that no source row is
-  // overwritten before it has been read; memmove takes care of overlap inside a row.
-  if (dest.bits == src.bits && dy > sy) {
-    for (int64_t row = h - 1; row >= 0; --row) {
-      std::memmove(destRow + static_cast<size_t>(row) * dest.stride,
-                   srcRow + static_cast<size_t>(row) * src.stride, rowBytes);
+  if (dest.bits != src.bits) {
+    for (int64_t row = 0; row < h; ++row) {
+      CopyRow(destRow + static_cast<size_t>(row) * dest.stride,
+              srcRow + static_cast<size_t>(row) * src.stride, rowBytes);
     }
     return;
   }
-  for (int64_t row = 0; row < h; ++row) {
-    std::memmove(destRow + static_cast<size_t>(row) * dest.stride,
-                 srcRow + static_cast<size_t>(row) * src.stride, rowBytes);
+  // Within one surface the areas may overlap: a copy downwards starts at the bottom row, so that
+  // no row is overwritten before it has been read, and memmove handles overlap inside a row.
+  const bool bottomUp = dy > sy;
+  for (int64_t i = 0; i < h; ++i) {
+    const size_t row = static_cast<size_t>(bottomUp ? h - 1 - i : i);
+    std::memmove(destRow + row * dest.stride, srcRow + row * src.stride, rowBytes);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compose/drawing/soft/row_copy.h"
 #include "compose/drawing/soft/surface_ops.h"
 
 namespace korvane::av::drawing::soft {
@@ -18,9 +19,9 @@ void FillSurface(const Surface& surface, const RECT& area, COLORREF color) {
   uint8_t* first = surface.bits + static_cast<size_t>(top) * surface.stride +
                    static_cast<size_t>(left) * 4;
   for (size_t offset = 0; offset < rowBytes; offset += 4) std::memcpy(first + offset, pixel, 4);
-  // Every further row is a copy of the first, which runs at memcpy speed.
+  // Every further row is a copy of the first, which stays in the cache.
   for (int64_t y = top + 1; y < bottom; ++y) {
-    std::memcpy(first + static_cast<size_t>(y - top) * surface.stride, first, rowBytes);
+    CopyRow(first + static_cast<size_t>(y - top) * surface.stride, first, rowBytes);
   }
 }
 
