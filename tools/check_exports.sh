@@ -108,8 +108,8 @@ class_exports() {  # name mixins
     mixin=AVSupportVideoPreview
     [ "$part" -eq 2 ] && mixin=AVSupportVideoPreTreatment
     printf '%s\t%s\n' \
-      "_ZThn${offset}_N${scope}D0Ev" "deleting destructor in the $mixin part's table (this - $offset)" \
-      "_ZThn${offset}_N${scope}D1Ev" "complete destructor in the $mixin part's table (this - $offset)"
+      "_ZThn${offset}_N${scope}D0Ev" "deleting destructor, $mixin part's table (this - $offset)" \
+      "_ZThn${offset}_N${scope}D1Ev" "complete destructor, $mixin part's table (this - $offset)"
   done
 }
 

@@ -60,7 +60,8 @@ class TestRemoteVideo final : public VideoDeviceStub<AVRemoteVideoDevice> {
 
 class TestCamera final : public VideoDeviceStub<AVCameraDevice> {
  public:
-  explicit TestCamera(bool* destroyed = nullptr) : VideoDeviceStub("camera"), destroyed_(destroyed) {}
+  explicit TestCamera(bool* destroyed = nullptr)
+      : VideoDeviceStub("camera"), destroyed_(destroyed) {}
   ~TestCamera() override {
     if (destroyed_ != nullptr) *destroyed_ = true;
   }
@@ -149,8 +150,9 @@ TEST(MixInParts, DestructorSlotOfAMixInPartFreesTheWholeObject) {
     bool destroyed = false;
     auto* camera = new TestCamera(&destroyed);
     const uintptr_t whole = Address(camera);
-    void* partPointer = part == 1 ? static_cast<void*>(static_cast<AVSupportVideoPreview*>(camera))
-                                  : static_cast<void*>(static_cast<AVSupportVideoPreTreatment*>(camera));
+    void* partPointer = part == 1
+                            ? static_cast<void*>(static_cast<AVSupportVideoPreview*>(camera))
+                            : static_cast<void*>(static_cast<AVSupportVideoPreTreatment*>(camera));
     TestCamera::freedAddress = 0;
     TestCamera::freedSize = 0;
     CallDeletingDestructor(partPointer);

@@ -23,7 +23,9 @@ struct ReleaseRootView {
 };
 using RootViewPtr = std::unique_ptr<AVVideoRootView, ReleaseRootView>;
 
-RootViewState& StateOf(AVVideoRootView& view) { return static_cast<GDIVideoRootView&>(view).State(); }
+RootViewState& StateOf(AVVideoRootView& view) {
+  return static_cast<GDIVideoRootView&>(view).State();
+}
 
 const struct {
   const char* name;
