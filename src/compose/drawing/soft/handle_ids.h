@@ -10,6 +10,7 @@ namespace korvane::av::drawing::soft {
 // stale handle can never come to name a newer object.
 uintptr_t NewHandleId();
 
+// The handle a value stands for, and back; handles are only ever compared, never followed.
 template <typename Handle>
 Handle HandleFromId(uintptr_t id) {
   return reinterpret_cast<Handle>(id);

@@ -39,6 +39,7 @@ class ObjectTable {
  public:
   ObjectTable();
 
+  // New objects, each under a handle of its own.
   HBRUSH AddBrush(COLORREF color);
   HBITMAP AddBitmap(PixelBuffer pixels);
   // A memory context holding the default bitmap; null unless `compatibleWith` is null or a
@@ -47,8 +48,11 @@ class ObjectTable {
   // A context drawing into `window`; with no window, the screen's context.
   HDC AddWindowDC(std::shared_ptr<SoftWindow> window);
 
+  // Whether the handle names a context of any kind.
   bool IsDC(HDC dc);
+  // The brush's colour; nothing for a handle that names no brush.
   std::optional<COLORREF> BrushColor(HBRUSH brush);
+  // What the context draws into, held for the caller; nothing for a handle that names none.
   std::optional<DrawTarget> Target(HDC dc);
 
   // Selects a bitmap into a memory context and gives the one it replaces; null when either
@@ -56,11 +60,14 @@ class ObjectTable {
   HGDIOBJ Select(HDC dc, HGDIOBJ object);
   // The previous mode; 0 for a wrong handle or a mode that is none of the four.
   int SetStretchMode(HDC dc, int mode);
+  // Writes the previous origin to `previous` unless it is null; false for a wrong handle.
   bool SetBrushOrigin(HDC dc, int x, int y, POINT* previous);
 
+  // Each frees one object of its own kind and is false for any other handle.
   bool DeleteBrush(HBRUSH brush);
   // Refuses a bitmap that is selected into a context; the default bitmap is never freed.
   bool DeleteBitmap(HBITMAP bitmap);
+  // Sets the bitmap it holds free for deleting.
   bool DeleteMemoryDC(HDC dc);
   // Frees a context that AddWindowDC gave.
   bool ReleaseWindowDC(HDC dc);

@@ -10,6 +10,7 @@
 
 namespace korvane::av::drawing::soft {
 
+// Gives calloc'd memory back with free.
 struct FreeDeleter {
   void operator()(uint8_t* bits) const { std::free(bits); }
 };
@@ -17,6 +18,7 @@ struct FreeDeleter {
 // Four bytes a pixel, rows back to back; the surface it makes is the whole buffer.
 class PixelBuffer {
  public:
+  // No pixels, until Allocate.
   PixelBuffer() = default;
 
   // Black pixels of width x height; false, with the buffer unchanged, when a size is negative
@@ -25,6 +27,7 @@ class PixelBuffer {
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
+  // The pixels as a surface, of 0 x 0 pixels before the first Allocate.
   Surface AsSurface() const;
 
  private:
