@@ -1,5 +1,7 @@
 #include "scene_sources.h"
 
+#include <filesystem>
+
 #include "korvane/av/av_interfaces.h"
 #include "pattern_source.h"
 #include "raw_file_source.h"
@@ -20,7 +22,9 @@ std::vector<std::unique_ptr<FrameSource>> MakeSceneSources(const DemoOptions& op
     auto input = RawVideoInput::Open(options.input, frameBytes, error);
     if (!input) return {};
     sources.push_back(std::make_unique<RawFileSource>(
-        SourceInfo{options.input == "-" ? "standard input" : options.input, "remote",
+        SourceInfo{options.input == "-" ? "standard input"
+                                        : std::filesystem::path(options.input).filename().string(),
+                   "remote",
                    kCameraSource, ViewRole::kMain, options.inputSize.width,
                    options.inputSize.height, options.inputRotate, options.inputFps},
         std::move(input)));
