@@ -1,0 +1,95 @@
+#include "views/view_registry.h"
+
+#include <utility>
+
+#include "compose/compose_views.h"
+#include "views/view_lookup.h"
+#include "views/view_order.h"
+
+namespace korvane::av {
+namespace {
+
+void CopyLayout(const ViewLayout& layout, ViewEntry& entry) {
+  entry.fullscreen = layout.fullscreen;
+  entry.x = layout.x;
+  entry.y = layout.y;
+  entry.width = layout.width;
+  entry.height = layout.height;
+  entry.zOrder = layout.zOrder;
+  entry.mode = layout.mode;
+}
+
+void ClearFullscreen(std::vector<ViewEntry>& views) {
+  for (ViewEntry& entry : views) entry.fullscreen = false;
+}
+
+// A view operation's redraw: straight away, outside the frame throttle, into the back buffer as
+// it stands. lastComposeMs belongs to frame-driven passes only.
+void Redraw(RootViewState& state) { ComposeViews(state, state.views.cbegin(), state.views.cend()); }
+
+}  // namespace
+
+int32_t GetViewCount(const RootViewState& state) {
+  return static_cast<int32_t>(state.views.size());
+}
+
+bool GetView(const RootViewState& state, uint32_t index, std::string* identifier,
+             int32_t* videoSrcType, ViewLayout* layout) {
+  if (index >= state.views.size()) return false;
+  if (identifier == nullptr || videoSrcType == nullptr || layout == nullptr) return false;
+  const ViewEntry& entry = state.views[index];
+  // The identifier first: when copying it throws, the caller's other records stay unwritten.
+  *identifier = entry.identifier;
+  *videoSrcType = entry.videoSrcType;
+  layout->mode = entry.mode;
+  layout->fullscreen = entry.fullscreen;
+  layout->x = entry.x;
+  layout->y = entry.y;
+  layout->width = entry.width;
+  layout->height = entry.height;
+  layout->zOrder = entry.zOrder;
+  return true;
+}
+
+void SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
+             const ViewLayout* layout, bool redraw) {
+  if (identifier.empty() || layout == nullptr) return;
+  std::vector<ViewEntry>& views = state.views;
+  // The view being set takes the flag afresh from its layout below.
+  if (layout->fullscreen) ClearFullscreen(views);
+  size_t changed = 0;
+  if (ViewEntry* found = FindView(views, identifier, videoSrcType)) {
+    CopyLayout(*layout, *found);
+    changed = static_cast<size_t>(found - views.data());
+  } else {
+    ViewEntry entry;
+    entry.identifier = std::move(identifier);
+    entry.videoSrcType = videoSrcType;
+    CopyLayout(*layout, entry);
+    views.push_back(std::move(entry));
+    changed = views.size() - 1;
+  }
+  MoveIntoZOrder(views, changed);
+  if (redraw) Redraw(state);
+}
+
+void RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType,
+                bool redraw) {
+  if (identifier.empty()) return;
+  std::vector<ViewEntry>& views = state.views;
+  if (const ViewEntry* found = FindView(views, identifier, videoSrcType)) {
+    views.erase(views.begin() + (found - views.data()));
+  }
+  if (redraw) Redraw(state);
+}
+
+void RemoveAllViews(RootViewState& state, bool redraw) {
+  state.views.clear();
+  if (redraw) Redraw(state);
+}
+
+bool HasView(const RootViewState& state, const std::string& identifier, int32_t videoSrcType) {
+  return !identifier.empty() && FindView(state.views, identifier, videoSrcType) != nullptr;
+}
+
+}  // namespace korvane::av
