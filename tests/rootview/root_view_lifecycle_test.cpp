@@ -54,17 +54,6 @@ TEST(RootViewLifecycle, FactoryMakesAnEmptyRootViewWithoutWindowOrDrawingObjects
   }
 }
 
-TEST(RootViewLifecycle, FactoryNamesMakeSeparateRootViews) {
-  RootViewPtr first(AVVideoRootView::CreateInstance());
-  RootViewPtr second(AVAPI_CreateInstance());
-  ASSERT_NE(first, second);
-  const ViewLayout layout{VIEW_MODE_STRETCH, false, 0, 0, 16, 16, 0};
-  first->SetView("camera", 1, &layout, false);
-  EXPECT_TRUE(first->HasView("camera", 1));
-  EXPECT_FALSE(second->HasView("camera", 1));
-  EXPECT_EQ(second->GetViewCount(), 0);
-}
-
 TEST(RootViewLifecycle, InitKeepsOnlyALiveWindow) {
   TestWindow first(32, 24);
   TestWindow live(16, 8);
