@@ -1,0 +1,40 @@
+// A console reporter that also keeps what each benchmark took an iteration, so that a program
+// can print the ratios of one run after the table.
+#ifndef AVROOTVIEW_BENCH_BENCH_RATIOS_H
+#define AVROOTVIEW_BENCH_BENCH_RATIOS_H
+
+#include <benchmark/benchmark.h>
+
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvane::av::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const auto [at, added] = seconds_.emplace(run.run_name.function_name, seconds);
+      if (!added && seconds < at->second) at->second = seconds;
+    }
+  }
+
+  // Wall-clock seconds an iteration of the benchmark registered under `name` took, in its
+  // fastest repetition (the least disturbed by other work); NaN when it did not run.
+  double Seconds(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    return found == seconds_.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace korvane::av::bench
+
+#endif  // AVROOTVIEW_BENCH_BENCH_RATIOS_H
