@@ -8,6 +8,9 @@
 
 namespace korvane::av {
 
+// Fills the back buffer with the background brush, draws each entry of [first, last) that holds
+// a picture, in order, and copies the client area to the window; nothing without a window
+// context. Never rebuilds the back buffer.
 void ComposeViews(RootViewState& state, std::vector<ViewEntry>::const_iterator first,
                   std::vector<ViewEntry>::const_iterator last);
 

@@ -11,14 +11,23 @@
 
 namespace korvane::av {
 
+// The number of declared views.
 int32_t GetViewCount(const RootViewState& state);
+// Copies out the key and layout of the view at drawing position `index`; false, with nothing
+// written, for an index out of range or a null output.
 bool GetView(const RootViewState& state, uint32_t index, std::string* identifier,
              int32_t* videoSrcType, ViewLayout* layout);
+// Declares the view or replaces its layout, keeping its picture; an empty identifier or a null
+// layout changes nothing. With `redraw` the window is composed at once.
 void SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
              const ViewLayout* layout, bool redraw);
+// Removes the view with that key, if any; with `redraw` (and a non-empty identifier) the window
+// is composed at once.
 void RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType,
                 bool redraw);
+// Removes every view; with `redraw` the window shows the background alone at once.
 void RemoveAllViews(RootViewState& state, bool redraw);
+// Whether a view with that key is declared; never for an empty identifier.
 bool HasView(const RootViewState& state, const std::string& identifier, int32_t videoSrcType);
 
 }  // namespace korvane::av
