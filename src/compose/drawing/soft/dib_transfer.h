@@ -18,6 +18,12 @@ struct Surface {
   size_t stride;  // bytes from one row to the next
 };
 
+// True when the surface has pixels and its rows are long enough to hold them.
+inline bool IsUsableSurface(const Surface& surface) {
+  return surface.bits != nullptr && surface.width > 0 && surface.height > 0 &&
+         surface.stride >= 4 * static_cast<size_t>(surface.width);
+}
+
 // Draws the source rectangle (srcX, srcY, srcWidth, srcHeight) of the picture that `info` and
 // `bits` describe into the destination rectangle of `dest`, with the platform's rules: source
 // rows start on 4-byte boundaries; a positive biHeight means the rows are stored bottom-up;
@@ -30,6 +36,14 @@ struct Surface {
 int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight,
                 int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                 const BITMAPINFO* info, int stretchMode);
+
+struct DibRowKernels;
+
+// TransferDib with a chosen set of row loops (dib_rows.h); TransferDib itself takes the fastest
+// set that the processor runs. All sets draw the same bytes.
+int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX, int destY,
+                    int destWidth, int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
+                    const void* bits, const BITMAPINFO* info, int stretchMode);
 
 // The same, one destination pixel at a time with no shortcut: the plain reference that tests
 // hold the fast paths to.
