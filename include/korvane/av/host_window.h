@@ -1,8 +1,8 @@
 // Windows for hosts on systems without the Windows interface.
 //
 // On such systems the module draws through its own software drawing layer, and a window handle
-// (HWND) for AVVideoRootView::Init comes from the functions below: an off-screen window that
-// lives in memory, or an X11 window that the host created itself.
+// (HWND) for AVVideoRootView::Init comes from the functions below, for an off-screen window that
+// lives in memory, or from korvane/av/host_x11_window.h, for an X11 window that the host made.
 #ifndef KORVANE_AV_HOST_WINDOW_H
 #define KORVANE_AV_HOST_WINDOW_H
 

@@ -1,0 +1,33 @@
+// Showing video in an X11 window that the host made itself, on systems without the Windows
+// interface.
+//
+// The module draws into the window through a connection of its own to the X server that DISPLAY
+// names, opened when the first window is attached. The host's own connection, whichever library
+// it uses, and that library's error handling are left untouched: no X error the module meets
+// reaches them or ends the process.
+#ifndef KORVANE_AV_HOST_X11_WINDOW_H
+#define KORVANE_AV_HOST_X11_WINDOW_H
+
+#if defined(_WIN32)
+#error "korvane/av/host_x11_window.h is for hosts on systems without the Windows interface"
+#endif
+
+#include <cstdint>
+
+#include "korvane/av/av_interfaces.h"
+
+extern "C" {
+
+// A handle for AVVideoRootView::Init that stands for the X11 window `windowId`; null when no
+// server can be reached or it knows no such window. Windows of 24 or 32 bits of TrueColor with
+// eight bits a channel are drawn into; others are left as they are. Once the host has destroyed
+// the window, the handle is no window.
+AV_API HWND AVAPI_AttachX11Window(uint32_t windowId);
+
+// Frees what the module holds for a handle from AVAPI_AttachX11Window, which afterwards is no
+// window; the X11 window itself is left alone. FALSE when the handle was no attached window.
+AV_API BOOL AVAPI_DetachX11Window(HWND window);
+
+}  // extern "C"
+
+#endif  // KORVANE_AV_HOST_X11_WINDOW_H
