@@ -1,0 +1,34 @@
+// An X server of the test's own, which it can take away while the module still talks to it.
+#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_PRIVATE_SERVER_H
+#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_PRIVATE_SERVER_H
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace korvane::av::drawing::soft::testing {
+
+class PrivateXServer {
+ public:
+  // Starts Xvfb on a free display number and waits until it takes connections; Running() is
+  // false when it could not be started.
+  PrivateXServer();
+  // Stops it, if still running.
+  ~PrivateXServer();
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  bool Running() const { return pid_ > 0; }
+  // The display's name, as DISPLAY would give it.
+  const std::string& Name() const { return name_; }
+  // Ends the server and waits until it has gone.
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+}  // namespace korvane::av::drawing::soft::testing
+
+#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_PRIVATE_SERVER_H
