@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "bench_ratios.h"
 #include "compose/back_buffer.h"
@@ -77,15 +75,7 @@ class Scene {
   RootViewState state_;
 };
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> from(kBytesWritten, 1);
-  std::vector<uint8_t> to(kBytesWritten, 0);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesWritten));
-}
+void BM_Memcpy(benchmark::State& state) { RunMemcpyBaseline(state, kBytesWritten); }
 
 void BM_Compose(benchmark::State& state, uint32_t pictureWidth, uint32_t pictureHeight) {
   Scene scene(pictureWidth, pictureHeight);
