@@ -47,6 +47,8 @@ if [ "$flavour" = windows ]; then
   fi
   export AVROOTVIEW_WINEPREFIX="${AVROOTVIEW_WINEPREFIX:-$root/build/wine-prefix-demo}"
   tools/wine-run.sh "$root/build/windows/tools/demo/avrootview-demo.exe" "${args[@]}" || status=$?
+  # Wine's helpers of this prefix would otherwise outlive the private display and complain.
+  [ -n "${AVROOTVIEW_XVFB_PID:-}" ] && WINEPREFIX="$AVROOTVIEW_WINEPREFIX" wineserver -k 2>/dev/null || true
 else
   "$root/build/native/tools/demo/avrootview-demo" "${args[@]}" || status=$?
 fi
