@@ -12,7 +12,8 @@
 
 namespace korvane::av {
 
-// A width x height source, packed rows, turned into a height x width destination.
+// A width x height source, packed rows, turned into a height x width destination; both sizes
+// positive.
 struct QuarterTurn {
   uint8_t* dest;
   size_t destStride;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "frames/half_turn.h"
 #include "frames/pixel_run.h"
 #include "frames/quarter_turn.h"
-#include "frames/quarter_turn_ssse3.h"
+#include "frames/rotate_ssse3.h"
 
 namespace korvane::av {
 namespace {
@@ -16,7 +17,7 @@ void CopyQuarterTurn(const QuarterTurn& turn) {
 #if defined(AVROOTVIEW_FRAMES_HAVE_SSSE3)
   if (CpuHasSsse3()) {
     const int32_t blockRows = rows & ~3;
-    const int32_t blockCols = turn.height & ~3;
+    const int32_t blockCols = turn.height & ~7;
     CopyQuarterTurnBlocksSsse3(turn, blockRows, blockCols);
     CopyQuarterTurnTiles(turn, 0, blockRows, blockCols);
     CopyQuarterTurnTiles(turn, blockRows, rows, 0);
@@ -51,14 +52,13 @@ void CopyRotated90(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t
 void CopyRotated180(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
                     int32_t height) {
   if (Empty(width, height)) return;
-  const size_t rowBytes = kPixelBytes * static_cast<size_t>(width);
-  for (int32_t r = 0; r < height; ++r) {
-    const uint8_t* lastOfRow = src + static_cast<size_t>(height - r) * rowBytes - kPixelBytes;
-    // Each row is read backwards from its last pixel; the top destination row starts at the
-    // source's very last pixel, which has no byte after it for a wide copy.
-    CopyPixelRun(dest + static_cast<size_t>(r) * destStride, lastOfRow,
-                 -static_cast<ptrdiff_t>(kPixelBytes), width, r == 0 ? 0 : width - 1);
+#if defined(AVROOTVIEW_FRAMES_HAVE_SSSE3)
+  if (CpuHasSsse3()) {
+    CopyHalfTurnSsse3(dest, destStride, src, width, height);
+    return;
   }
+#endif
+  CopyHalfTurnRows(dest, destStride, src, width, height);
 }
 
 void CopyRotated270(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/half_turn.h"
 #include "frames/quarter_turn.h"
 #include "frames/rotate_reference.h"
 
@@ -29,17 +30,20 @@ struct Kernel {
   RotationCopy* fast;
   RotationCopy* reference;
   bool quarterTurn;
+  // The copies of rotate.h take any size; the kernels beneath only positive ones.
+  bool anySize;
 };
 
-// The dispatched copies run the SSSE3 blocks where the processor has them; the tiles are what
-// runs everywhere else, and around the blocks.
+// The dispatched copies run the SSSE3 kernels where the processor has them; the portable
+// kernels run everywhere else, and the tiles also around the SSSE3 blocks.
 const Kernel kKernels[] = {
-    {"CopyRotated0", CopyRotated0, CopyRotated0Reference, false},
-    {"CopyRotated90", CopyRotated90, CopyRotated90Reference, true},
-    {"CopyRotated180", CopyRotated180, CopyRotated180Reference, false},
-    {"CopyRotated270", CopyRotated270, CopyRotated270Reference, true},
-    {"tiles, clockwise", CopyRotated90Tiles, CopyRotated90Reference, true},
-    {"tiles, counter-clockwise", CopyRotated270Tiles, CopyRotated270Reference, true},
+    {"CopyRotated0", CopyRotated0, CopyRotated0Reference, false, true},
+    {"CopyRotated90", CopyRotated90, CopyRotated90Reference, true, true},
+    {"CopyRotated180", CopyRotated180, CopyRotated180Reference, false, true},
+    {"CopyRotated270", CopyRotated270, CopyRotated270Reference, true, true},
+    {"half-turn rows", CopyHalfTurnRows, CopyRotated180Reference, false, false},
+    {"tiles, clockwise", CopyRotated90Tiles, CopyRotated90Reference, true, false},
+    {"tiles, counter-clockwise", CopyRotated270Tiles, CopyRotated270Reference, true, false},
 };
 
 std::vector<uint8_t> RandomPixels(int32_t width, int32_t height, uint32_t seed) {
@@ -103,6 +107,7 @@ TEST(RotateTest, NothingIsMovedForAnEmptyOrNegativeSize) {
   const uint8_t src[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   for (const Size size : sizes) {
     for (const Kernel& kernel : kKernels) {
+      if (!kernel.anySize) continue;
       std::vector<uint8_t> dest(64, 0xAB);
       kernel.fast(dest.data(), 16, src, size.width, size.height);
       EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xAB))
