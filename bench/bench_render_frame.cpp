@@ -1,0 +1,199 @@
+// RenderFrame's ingestion at video sizes, for each rotation, single-threaded: the frame is
+// stored and the throttle skips, as it does for every frame that follows a composition within
+// 33 ms. Each case reports GB/s of frame data beside a memcpy of the same bytes and, where
+// OpenCV is built in, beside cv::rotate of the same 24-bit picture. Frames also count the heap
+// allocations they make; a stream of one size should make none after the first frame. After the
+// table the program prints the ratios of this one run, from the fastest repetition of each case:
+// run it with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a shared
+// machine.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_ratios.h"
+#include "compose/drawing/drawing_layer.h"
+#include "frames/clock.h"
+#include "frames/render_frame.h"
+#include "korvane/av/host_window.h"
+#include "rootview/root_view_state.h"
+#include "views/view_registry.h"
+
+#ifdef AVROOTVIEW_WITH_OPENCV
+#include <opencv2/core.hpp>
+#endif
+
+namespace {
+
+std::atomic<int64_t> gAllocations{0};
+
+}  // namespace
+
+// Every allocation of the program passes here, so that a frame's allocations can be counted.
+// These replacements pair malloc with free; GCC sees operator new's result reach free and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+
+namespace {
+
+using namespace korvane::av;
+
+struct Size {
+  const char* name;
+  int32_t width;
+  int32_t height;
+
+  uint32_t Bytes() const {
+    return 3u * static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+  }
+};
+
+const Size kSizes[] = {{"640x480", 640, 480}, {"1280x720", 1280, 720}, {"1920x1080", 1920, 1080}};
+const char* const kRotationNames[] = {"rotate_0", "rotate_90", "rotate_180", "rotate_270"};
+
+std::vector<uint8_t> Noise(size_t bytes) {
+  std::mt19937 engine(7);
+  std::vector<uint8_t> noise(bytes);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(engine());
+  return noise;
+}
+
+// Runs `body` as the benchmark loop over frames of `bytes`.
+template <typename Body>
+void Measure(benchmark::State& state, uint32_t bytes, Body body) {
+  for (auto _ : state) {
+    body();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+
+// A root view's state over an off-screen window, with one view and one frame for it.
+class Ingestion {
+ public:
+  Ingestion(const Size& size, int32_t rotate)
+      : window_(AVAPI_CreateOffscreenWindow(64, 48)), pixels_(Noise(size.Bytes())) {
+    state_.window = window_;
+    const ViewLayout layout{VIEW_MODE_STRETCH, false, 0, 0, 64, 48, 0};
+    SetView(state_, "cam", 0, &layout, false);
+    frame_ = VideoFrame{"cam", FRAME_FORMAT_RGB24, size.width,    size.height, {}, rotate,
+                        0,     size.Bytes(),       pixels_.data()};
+  }
+  ~Ingestion() { AVAPI_DestroyOffscreenWindow(window_); }
+
+  void Render() {
+    // As if a composition had just happened: the throttle skips.
+    state_.lastComposeMs = NowMilliseconds(*state_.layer);
+    RenderFrame(state_, &frame_);
+  }
+
+ private:
+  RootViewState state_{drawing::PlatformDrawingLayer()};
+  HWND window_;
+  std::vector<uint8_t> pixels_;
+  VideoFrame frame_{};
+};
+
+void IngestFrames(benchmark::State& state, const Size& size, int32_t rotate) {
+  Ingestion ingestion(size, rotate);
+  ingestion.Render();
+  // Counted around each frame alone: the benchmark's own loop may allocate.
+  int64_t allocations = 0;
+  Measure(state, size.Bytes(), [&] {
+    const int64_t before = gAllocations.load(std::memory_order_relaxed);
+    ingestion.Render();
+    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+  });
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / state.iterations();
+}
+
+#ifdef AVROOTVIEW_WITH_OPENCV
+const int kOpenCvRotations[] = {0, cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                cv::ROTATE_90_COUNTERCLOCKWISE};
+
+void OpenCvRotate(benchmark::State& state, const Size& size, int32_t rotate) {
+  std::vector<uint8_t> pixels = Noise(size.Bytes());
+  const cv::Mat src(size.height, size.width, CV_8UC3, pixels.data());
+  cv::Mat dest;
+  Measure(state, size.Bytes(), [&] {
+    cv::rotate(src, dest, kOpenCvRotations[rotate]);
+    benchmark::DoNotOptimize(dest.data);
+  });
+}
+#endif
+
+std::string Key(const Size& size, const char* what) { return std::string(size.name) + "/" + what; }
+
+std::string Key(const Size& size, const char* what, int32_t rotate) {
+  return Key(size, what) + "/" + kRotationNames[rotate];
+}
+
+// Time of `of` over time of `to` in this run; NaN when either did not run.
+double Ratio(const bench::RatioReporter& reporter, const std::string& of, const std::string& to) {
+  return reporter.Seconds(of) / reporter.Seconds(to);
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void PrintRatios(const bench::RatioReporter& reporter) {
+  std::printf("\nRatios of this run (time over time, same frame):\n");
+  for (const Size& size : kSizes) {
+    const double toMemcpy =
+        Ratio(reporter, Key(size, "render_frame", ROTATE_0), Key(size, "memcpy"));
+    if (!std::isnan(toMemcpy)) {
+      std::printf("  %-10s render_frame/rotate_0 / memcpy = %4.2f  [target <= 1.3: %s]\n",
+                  size.name, toMemcpy, Verdict(toMemcpy <= 1.3));
+    }
+#ifdef AVROOTVIEW_WITH_OPENCV
+    for (int32_t rotate = ROTATE_90; rotate <= ROTATE_270; ++rotate) {
+      const double peer =
+          Ratio(reporter, Key(size, "cv_rotate", rotate), Key(size, "render_frame", rotate));
+      if (std::isnan(peer)) continue;
+      std::printf("  %-10s cv_rotate / render_frame, %-10s = %4.2f  [target >= 2: %s]\n", size.name,
+                  kRotationNames[rotate], peer, Verdict(peer >= 2));
+    }
+#endif
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+#ifdef AVROOTVIEW_WITH_OPENCV
+  cv::setNumThreads(1);
+#endif
+  for (const Size& size : kSizes) {
+    for (int32_t rotate = ROTATE_0; rotate <= ROTATE_270; ++rotate) {
+      const std::string key = Key(size, "render_frame", rotate);
+      benchmark::RegisterBenchmark(key.c_str(), IngestFrames, size, rotate);
+    }
+    const std::string memcpyKey = Key(size, "memcpy");
+    benchmark::RegisterBenchmark(memcpyKey.c_str(), bench::RunMemcpyBaseline, size.Bytes());
+#ifdef AVROOTVIEW_WITH_OPENCV
+    for (int32_t rotate = ROTATE_90; rotate <= ROTATE_270; ++rotate) {
+      const std::string key = Key(size, "cv_rotate", rotate);
+      benchmark::RegisterBenchmark(key.c_str(), OpenCvRotate, size, rotate);
+    }
+#endif
+  }
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
