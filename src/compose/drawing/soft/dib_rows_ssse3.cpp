@@ -10,6 +10,10 @@ namespace korvane::av::drawing::soft {
 
 namespace {
 
+AVROOTVIEW_SSSE3 inline void Store(uint8_t* at, __m128i value) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+}
+
 AVROOTVIEW_SSSE3 void CopyRow(const uint8_t* src, int32_t pixels, uint8_t* dest) {
   // Spreads the 12 bytes of four pixels to 16, the fourth byte of each zero.
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -19,12 +23,11 @@ AVROOTVIEW_SSSE3 void CopyRow(const uint8_t* src, int32_t pixels, uint8_t* dest)
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
-    const __m128i quads[4] = {a, _mm_alignr_epi8(b, a, 12), _mm_alignr_epi8(c, b, 8),
-                              _mm_srli_si128(c, 4)};
-    for (int k = 0; k < 4; ++k) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 16 * k),
-                       _mm_shuffle_epi8(quads[k], spread));
-    }
+    // Four stores written out: an array of the four vectors would pass through the stack.
+    Store(dest, _mm_shuffle_epi8(a, spread));
+    Store(dest + 16, _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
+    Store(dest + 32, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
+    Store(dest + 48, _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
   }
   PortableRowKernels().copy(src, pixels - i, dest);
 }

@@ -123,8 +123,11 @@ DibTaps NearestTaps(const DibAxis& axis) {
   const uint32_t whole = kWeightOne;
   for (int32_t position = axis.begin; position < axis.end; ++position) {
     const int64_t j = axis.ScaledIndex(position);
-    // Inside the visible source: the axis keeps only positions whose centre maps onto it.
-    const int64_t k = (2 * j + 1) * axis.srcExtent / (2 * axis.destExtent);
+    // Inside the visible source: the axis keeps only positions whose centre maps onto it. An
+    // unscaled axis skips the division, which costs more than the copy of a small picture.
+    const int64_t k = axis.srcExtent == axis.destExtent
+                          ? j
+                          : (2 * j + 1) * axis.srcExtent / (2 * axis.destExtent);
     table.Append(k, &whole, 1);
   }
   return table.Finish();
