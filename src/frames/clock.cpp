@@ -36,8 +36,8 @@ int64_t NowMilliseconds(drawing::DrawingLayer& layer, std::atomic<int64_t>& freq
   // Only whole seconds and the rest are scaled, never the count itself.
   const int64_t seconds = count / frequency;
   const int64_t rest = count % frequency;
-  // Whole seconds of a count near the top of the range times 1000 leave 64 bits; they wrap as
-  // two's complement instead of being undefined.
+  // Below 1000 counts a second, whole seconds times 1000 can leave 64 bits near the top of the
+  // range: unsigned, they wrap as two's complement instead of being undefined.
   const uint64_t milliseconds = static_cast<uint64_t>(seconds) * kMillisecondsPerSecond +
                                 static_cast<uint64_t>(rest * kMillisecondsPerSecond / frequency);
   return static_cast<int64_t>(milliseconds);
