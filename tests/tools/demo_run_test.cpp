@@ -29,8 +29,18 @@ class DemoRun : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+#if !defined(_WIN32)
+    // Off-screen unless a test asks for the display: the demo would open an X11 window.
+    if (const char* display = std::getenv("DISPLAY")) display_ = display;
+    unsetenv("DISPLAY");
+#endif
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+#if !defined(_WIN32)
+    if (!display_.empty()) setenv("DISPLAY", display_.c_str(), 1);
+#endif
+  }
 
   RunResult Demo(std::vector<std::string> args) {
     std::ostringstream out;
@@ -62,6 +72,7 @@ class DemoRun : public ::testing::Test {
 
   static constexpr uint32_t kColours[3] = {0x0000c0, 0x00c000, 0xc00000};  // 0x00BBGGRR
   std::filesystem::path dir_;
+  std::string display_;
 };
 
 constexpr uint32_t kBackground = 0x00302018;
@@ -95,15 +106,17 @@ constexpr uint32_t kGreen = 0x00ff00;
 constexpr uint32_t kBlue = 0xff0000;
 constexpr uint32_t kYellow = 0x00ffff;
 
-TEST_F(DemoRun, DefaultSceneComposesEveryViewWhereItBelongs) {
-  const RunResult run = Demo({"--simulate", "--window", "640x360", "--seconds", "1",
-                        "--snapshot-every", "1", "--out", dir_.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
+// The default scene at 640 x 360 after one simulated second, as the demo wrote it.
+SnapshotFile DefaultScene(const RunResult& run, const std::string& snapshot) {
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("remote camera       24"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("remote screen       15"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("local camera        30"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("snapshots: 1 written"), std::string::npos) << run.out;
-  const SnapshotFile picture = ReadSnapshotFile(Snapshot(1));
+  return ReadSnapshotFile(snapshot);
+}
+
+void ExpectEveryViewWhereItBelongs(const SnapshotFile& picture) {
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 360);
   // The remote camera, 640 x 480 fitted into the whole window: 480 x 360 at x = 80.
@@ -123,16 +136,28 @@ TEST_F(DemoRun, DefaultSceneComposesEveryViewWhereItBelongs) {
   ExpectColourNear(picture, 566, 348, kBlue, "preview, bottom left");
 }
 
+const std::vector<std::string> kDefaultSceneArgs = {
+    "--simulate", "--window", "640x360", "--seconds", "1", "--snapshot-every", "1"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::string& outDir) {
+  args.push_back("--out");
+  args.push_back(outDir);
+  return args;
+}
+
+TEST_F(DemoRun, DefaultSceneComposesEveryViewWhereItBelongs) {
+  const RunResult run = Demo(With(kDefaultSceneArgs, dir_.string()));
+  ExpectEveryViewWhereItBelongs(DefaultScene(run, Snapshot(1)));
+}
+
 #if !defined(_WIN32)
 // The software drawing layer is deterministic, so the whole picture is compared with the one
 // stored when the scene was last checked by eye. The bound leaves room for a change of scaling
 // filter (edges of text and markers move by a pixel) but not for a view moved, missing, turned
 // or recoloured.
 TEST_F(DemoRun, DefaultSceneMatchesTheStoredPicture) {
-  const RunResult run = Demo({"--simulate", "--window", "640x360", "--seconds", "1",
-                        "--snapshot-every", "1", "--out", dir_.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const SnapshotFile picture = ReadSnapshotFile(Snapshot(1));
+  const SnapshotFile picture =
+      DefaultScene(Demo(With(kDefaultSceneArgs, dir_.string())), Snapshot(1));
   const SnapshotFile stored = ReadSnapshotFile(AVROOTVIEW_DEMO_TEST_DATA "/default_scene_640x360_1s.png");
   ASSERT_EQ(stored.width, 640);
   ASSERT_EQ(picture.width, stored.width);
@@ -152,6 +177,15 @@ TEST_F(DemoRun, DefaultSceneMatchesTheStoredPicture) {
       << far << " pixels differ by more than 48; the first at " << first % 640 << ","
       << first / 640;
   EXPECT_LE(static_cast<double>(total) / picture.pixels.size(), 2.0);
+}
+
+// With a display, the demo composes into an X11 window of its own and reads that back.
+TEST_F(DemoRun, DefaultSceneInAnX11Window) {
+  if (display_.empty()) GTEST_SKIP() << "no DISPLAY";
+  setenv("DISPLAY", display_.c_str(), 1);
+  const RunResult run = Demo(With(kDefaultSceneArgs, dir_.string()));
+  EXPECT_NE(run.out.find("X11 window 640x360"), std::string::npos) << run.out;
+  ExpectEveryViewWhereItBelongs(DefaultScene(run, Snapshot(1)));
 }
 #endif
 

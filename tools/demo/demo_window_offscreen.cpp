@@ -1,8 +1,7 @@
 // Windows in memory, from the module's software drawing layer.
-#include <cstdlib>
 #include <thread>
 
-#include "demo_window.h"
+#include "demo_window_linux.h"
 #include "korvane/av/host_window.h"
 
 namespace korvane::av::demo {
@@ -34,11 +33,7 @@ class OffscreenWindow final : public DemoWindow {
 
 }  // namespace
 
-std::unique_ptr<DemoWindow> OpenDemoWindow(Size size, std::string* note, std::string* error) {
-  const char* display = std::getenv("DISPLAY");
-  if (display != nullptr && *display != '\0') {
-    *note = "this build has no X11 windows yet: composing off-screen in simulated time";
-  }
+std::unique_ptr<DemoWindow> OpenOffscreenWindow(Size size, std::string* error) {
   HWND handle = AVAPI_CreateOffscreenWindow(size.width, size.height);
   if (handle == nullptr) {
     *error = "no off-screen window of " + std::to_string(size.width) + "x" +

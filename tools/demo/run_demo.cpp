@@ -90,7 +90,7 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   // Set before the first frame builds the back buffer, which is when the colour is taken.
   rootView.view->SetBackgroundColor(kBackground);
-  Scene scene(*rootView.view, std::move(sources), window->ClientSize());
+  Scene scene(*rootView.view, window->Handle(), std::move(sources), window->ClientSize());
   const auto begin = std::chrono::steady_clock::now();
   problem = RunLoop(settings, scene, *window, stats, err);
   stats.wallSeconds =

@@ -6,14 +6,14 @@
 
 namespace korvane::av::demo {
 
-Scene::Scene(AVVideoRootView& rootView, std::vector<std::unique_ptr<FrameSource>> sources,
-             Size window)
-    : rootView_(rootView), sources_(std::move(sources)), window_(window) {
+Scene::Scene(AVVideoRootView& rootView, HWND window,
+             std::vector<std::unique_ptr<FrameSource>> sources, Size size)
+    : rootView_(rootView), window_(window), sources_(std::move(sources)), size_(size) {
   SetLayouts(false);
 }
 
-void Scene::Relayout(Size window) {
-  window_ = window;
+void Scene::Relayout(Size size) {
+  size_ = size;
   SetLayouts(true);
 }
 
@@ -21,6 +21,10 @@ void Scene::Redraw() {
   if (sources_.empty()) return;
   const SourceInfo& last = sources_.back()->Info();
   rootView_.SetView(last.identifier, last.videoSrcType, &layouts_.back(), true);
+  // An X11 window is drawn through the module's own connection to the server, which may not
+  // have carried out the drawing yet. Attaching the same window again makes the module ask the
+  // server whether it still exists, and the server answers only after all that came before.
+  rootView_.Init(window_);
 }
 
 void Scene::Deliver(size_t source, const std::vector<uint8_t>& pixels) {
@@ -41,7 +45,7 @@ void Scene::SetLayouts(bool redrawAtEnd) {
   layouts_.clear();
   for (size_t i = 0; i < sources_.size(); ++i) {
     const SourceInfo& info = sources_[i]->Info();
-    layouts_.push_back(LayoutFor(info.role, window_));
+    layouts_.push_back(LayoutFor(info.role, size_));
     rootView_.SetView(info.identifier, info.videoSrcType, &layouts_.back(),
                       redrawAtEnd && i + 1 == sources_.size());
   }

@@ -14,17 +14,19 @@ namespace korvane::av::demo {
 
 class Scene {
  public:
-  // Declares one view per source, laid out for the window size, without composing.
-  Scene(AVVideoRootView& rootView, std::vector<std::unique_ptr<FrameSource>> sources,
-        Size window);
+  // Declares one view per source, laid out for the window's size, without composing. The root
+  // view has been attached to the window.
+  Scene(AVVideoRootView& rootView, HWND window, std::vector<std::unique_ptr<FrameSource>> sources,
+        Size size);
 
   size_t SourceCount() const { return sources_.size(); }
   FrameSource& Source(size_t index) { return *sources_[index]; }
 
   // Lays every view out again for a new window size and composes once.
-  void Relayout(Size window);
+  void Relayout(Size size);
   // Composes the window once from the views' latest pictures, whatever the module's pacing of
   // frame-driven compositions: sets the last view's layout again, unchanged, asking for a redraw.
+  // When it returns, a read-back of the window shows the new picture.
   void Redraw();
   // Hands the frame of that source to the module.
   void Deliver(size_t source, const std::vector<uint8_t>& pixels);
@@ -33,9 +35,10 @@ class Scene {
   void SetLayouts(bool redrawAtEnd);
 
   AVVideoRootView& rootView_;
+  HWND window_;
   std::vector<std::unique_ptr<FrameSource>> sources_;
   std::vector<ViewLayout> layouts_;
-  Size window_;
+  Size size_;
 };
 
 }  // namespace korvane::av::demo
