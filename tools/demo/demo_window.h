@@ -18,6 +18,7 @@ class DemoWindow {
  public:
   virtual ~DemoWindow() = default;
 
+  // What the root view is attached to.
   virtual HWND Handle() const = 0;
   // "off-screen", or the kind of window on the screen.
   virtual const char* Kind() const = 0;

@@ -32,6 +32,7 @@ struct SourceInfo {
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
+  // What the source delivers and to which view; fixed for its life.
   virtual const SourceInfo& Info() const = 0;
   // The pixels of the frame with that number (3 * width * height bytes, top row first), or
   // null when the source has no more frames. Valid until the next call.

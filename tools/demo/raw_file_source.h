@@ -11,6 +11,7 @@ namespace korvane::av::demo {
 
 class RawFileSource final : public FrameSource {
  public:
+  // Plays the input as the source that info describes.
   RawFileSource(SourceInfo info, std::unique_ptr<RawVideoInput> input);
 
   const SourceInfo& Info() const override { return info_; }

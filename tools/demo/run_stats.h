@@ -12,6 +12,7 @@
 namespace korvane::av::demo {
 
 struct DurationStat {
+  // Counts one call that took that long.
   void Add(double milliseconds);
   double MeanMs() const { return count == 0 ? 0 : totalMs / count; }
 

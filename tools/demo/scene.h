@@ -19,6 +19,7 @@ class Scene {
   Scene(AVVideoRootView& rootView, HWND window, std::vector<std::unique_ptr<FrameSource>> sources,
         Size size);
 
+  // The sources in the order given, one per view.
   size_t SourceCount() const { return sources_.size(); }
   FrameSource& Source(size_t index) { return *sources_[index]; }
 
@@ -32,6 +33,7 @@ class Scene {
   void Deliver(size_t source, const std::vector<uint8_t>& pixels);
 
  private:
+  // Sets every view's layout for size_; the last SetView asks for a redraw when redrawAtEnd.
   void SetLayouts(bool redrawAtEnd);
 
   AVVideoRootView& rootView_;
