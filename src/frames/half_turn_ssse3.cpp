@@ -24,6 +24,9 @@ AVROOTVIEW_SSSE3 void HalfTurnRow(uint8_t* dest, const uint8_t* srcRow, int32_t 
   }
   // The last pixels of the row are the source row's first ones, counted backwards.
   const int32_t rest = width - chunks * kChunk;
+  // A width that is a multiple of four leaves no pixels, and the pointer below would lie
+  // before the row.
+  if (rest == 0) return;
   CopyPixelRun(dest, srcRow + kPixelBytes * static_cast<size_t>(rest - 1),
                -static_cast<ptrdiff_t>(kPixelBytes), rest, 0);
 }

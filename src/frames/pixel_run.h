@@ -14,17 +14,18 @@ constexpr size_t kPixelBytes = 3;
 // apart. The first `wideCount` of them move as four-byte words, one load and one store each;
 // such a copy reads the byte after its source pixel and writes the first byte of the next
 // destination pixel, so the caller keeps it away from the source's last pixel and from the last
-// pixel of a destination row.
+// pixel of a destination row. Pixels are addressed by index, so that no pointer is formed
+// beyond the run.
 inline void CopyPixelRun(uint8_t* dest, const uint8_t* src, ptrdiff_t srcStep, int32_t count,
                          int32_t wideCount) {
   int32_t n = 0;
-  for (; n < wideCount; ++n, dest += kPixelBytes, src += srcStep) {
+  for (; n < wideCount; ++n) {
     uint32_t word;
-    std::memcpy(&word, src, sizeof word);
-    std::memcpy(dest, &word, sizeof word);
+    std::memcpy(&word, src + n * srcStep, sizeof word);
+    std::memcpy(dest + n * kPixelBytes, &word, sizeof word);
   }
-  for (; n < count; ++n, dest += kPixelBytes, src += srcStep) {
-    std::memcpy(dest, src, kPixelBytes);
+  for (; n < count; ++n) {
+    std::memcpy(dest + n * kPixelBytes, src + n * srcStep, kPixelBytes);
   }
 }
 

@@ -98,10 +98,13 @@ AVROOTVIEW_SSSE3 void TurnBlocks(const QuarterTurn& turn, int32_t rows, int32_t 
       for (int32_t r = r0; r < r1; r += kBlockRows) {
         // The block's four source columns, left to right, belong to destination rows r to
         // r + 3 for a clockwise turn and r + 3 down to r for a counter-clockwise one.
-        const uint8_t* s = SourcePixel(turn, kClockwise ? r : r + kBlockRows - 1, c0);
-        uint8_t* d = dest + static_cast<size_t>(r) * destStride + kPixelBytes * c0;
-        for (int32_t c = c0; c < c1;
-             c += kBlockCols, s += blockStep, d += kBlockCols * kPixelBytes) {
+        const uint8_t* const firstSource =
+            SourcePixel(turn, kClockwise ? r : r + kBlockRows - 1, c0);
+        uint8_t* const firstDest = dest + static_cast<size_t>(r) * destStride + kPixelBytes * c0;
+        // By index: stepping a pointer on after the last block would leave the source.
+        for (int32_t b = 0; b < (c1 - c0) / kBlockCols; ++b) {
+          const uint8_t* s = firstSource + b * blockStep;
+          uint8_t* d = firstDest + b * kBlockCols * kPixelBytes;
           if (s - src <= wideLoadEnd) {
             TurnBlock<kClockwise, true>(d, destStride, s, srcStep);
           } else {
