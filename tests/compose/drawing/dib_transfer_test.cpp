@@ -272,9 +272,10 @@ TEST(DibTransfer, FollowsThePlatformGeometry) {
 constexpr int kHalftoneTolerance = 1;
 
 // Draws with the reference and with every set of row loops into like canvases: each set must
-// come within the tolerance of the reference and match the portable set byte for byte.
+// come within the tolerance of the reference (by default the mode's) and match the portable set
+// byte for byte.
 void ExpectMatchesReference(Picture& picture, int canvasWidth, int canvasHeight, const Rect& dest,
-                            const Rect& src, int mode) {
+                            const Rect& src, int mode, int tolerance = -1) {
   SCOPED_TRACE(::testing::Message()
                << "picture " << picture.width() << "x" << picture.height() << ", destination "
                << dest << ", source " << src << ", mode " << mode);
@@ -289,7 +290,8 @@ void ExpectMatchesReference(Picture& picture, int canvasWidth, int canvasHeight,
     EXPECT_EQ(referenceRows, TransferDibWith(*kernels, fast.surface(), dest.x, dest.y, dest.width,
                                              dest.height, src.x, src.y, src.width, src.height,
                                              picture.bits(), picture.info(), mode));
-    EXPECT_TRUE(SameDrawing(fast, reference, mode == HALFTONE ? kHalftoneTolerance : 0));
+    if (tolerance < 0) tolerance = mode == HALFTONE ? kHalftoneTolerance : 0;
+    EXPECT_TRUE(SameDrawing(fast, reference, tolerance));
     EXPECT_TRUE(SameDrawing(fast, drawn.front(), 0));
   }
 }
@@ -322,6 +324,53 @@ TEST(DibTransfer, ScalingMatchesTheReference) {
         for (const Rect& src : sources) {
           for (int mode : {COLORONCOLOR, HALFTONE}) {
             ExpectMatchesReference(picture, 40, 30, dest, src, mode);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Shrinks by whole factors average whole blocks, and a block mean rounds exactly, so it equals
+// the reference's wherever the reference's own sums are exact: blocks of a power of two, or an
+// odd count, which leaves no mean halfway between two steps. A source that runs off the picture
+// by part of a block leaves partial blocks at its edge, which average fewer pixels.
+TEST(DibTransfer, WholeFactorShrinksMatchTheReference) {
+  struct Factor {
+    int across, down;
+  };
+  const Factor factors[] = {{2, 2}, {3, 3}, {4, 4}, {2, 1}, {1, 3}, {4, 2},
+                            {3, 5}, {6, 1}, {16, 16}, {17, 15}};
+  const Rect sizes[] = {{0, 0, 1, 1}, {0, 0, 3, 5}, {0, 0, 5, 3}, {0, 0, 641, 3}};
+  for (const Factor& f : factors) {
+    const int count = f.across * f.down;
+    const bool exact = count % 2 == 1 || (count & (count - 1)) == 0;
+    for (const Rect& size : sizes) {
+      const int w = size.width, h = size.height;
+      const Rect destinations[] = {
+          {2, 1, w, h},              // inside
+          {w + 1, 1, -w, h},         // mirrored across
+          {2, h, w, -h},             // mirrored down
+          {5, 3, w, h},              // over the right and bottom edges
+          {w - 2, h - 2, -w, -h},    // mirrored both ways, over the left and top edges
+      };
+      struct Source {
+        Rect rect;
+        bool wholeBlocks;
+      };
+      const Source sources[] = {
+          {{0, 0, f.across * w, f.down * h}, true},
+          {{1, 1, f.across * w, f.down * h}, true},            // off the block grid
+          {{-f.across, 0, f.across * w, f.down * h}, true},    // one block off the picture
+          {{-1, -1, f.across * w, f.down * h}, false},         // part of a block off it
+      };
+      for (bool topDown : {true, false}) {
+        Picture picture(f.across * (w + 1), f.down * (h + 1), topDown,
+                        Noise(uint32_t(count * 131 + w * 7 + h + topDown)));
+        for (const Rect& dest : destinations) {
+          for (const Source& src : sources) {
+            ExpectMatchesReference(picture, w + 4, h + 2, dest, src.rect, HALFTONE,
+                                   exact && src.wholeBlocks ? 0 : kHalftoneTolerance);
           }
         }
       }

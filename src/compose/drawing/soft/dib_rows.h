@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compose/drawing/soft/dib_box.h"
 #include "compose/drawing/soft/dib_taps.h"
 
 namespace korvane::av::drawing::soft {
@@ -36,10 +37,12 @@ struct DibRowKernels {
                      size_t values, uint16_t* dest);
   void (*blend16To8)(const uint16_t* const* rows, const uint16_t* weights, int32_t count,
                      size_t values, uint8_t* dest);
+  // Destination pixel i of `pixels` is BoxPixel(rows, box, i): `rows` holds box.down rows.
+  void (*box)(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest);
 };
 
 // A set whose filters and blends are the instances of Rows::Filter and Rows::Blend, two
-// templates over the In and Out value types.
+// templates over the In and Out value types, and whose block means are Rows::Box.
 template <typename Rows>
 DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) copy,
                              decltype(DibRowKernels::pick) pick) {
@@ -50,7 +53,8 @@ DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) cop
           Rows::template Filter<uint8_t, uint16_t>,
           Rows::template Filter<uint16_t, uint8_t>,
           Rows::template Blend<uint8_t, uint16_t>,
-          Rows::template Blend<uint16_t, uint8_t>};
+          Rows::template Blend<uint16_t, uint8_t>,
+          Rows::Box};
 }
 
 // Plain C++: runs everywhere.

@@ -57,6 +57,10 @@ struct PortableRows {
       }
     }
   }
+
+  static void Box(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest) {
+    for (int32_t i = 0; i < pixels; ++i) BoxPixel(rows, box, i, dest + 4 * size_t(i));
+  }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -160,6 +161,63 @@ void PickRow(const uint8_t* src, const DibTaps& columns, uint8_t* dest) {
   }
 }
 
+// Value i of `sums` is the total of value `at` + i over the rows, for `values` values.
+AVROOTVIEW_SSE2 void SumColumns(const uint8_t* const* rows, int32_t count, size_t at,
+                                size_t values, uint16_t* sums) {
+  const __m128i zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 16 <= values; i += 16) {
+    __m128i low = zero, high = zero;
+    for (int32_t t = 0; t < count; ++t) {
+      const __m128i bytes = Load(rows[t] + at + i);
+      low = _mm_add_epi16(low, _mm_unpacklo_epi8(bytes, zero));
+      high = _mm_add_epi16(high, _mm_unpackhi_epi8(bytes, zero));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 8), high);
+  }
+  for (; i < values; ++i) {
+    uint32_t sum = 0;
+    for (int32_t t = 0; t < count; ++t) sum += rows[t][at + i];
+    sums[i] = static_cast<uint16_t>(sum);
+  }
+}
+
+// The channel totals of the `across` pixels at `sums`, in the low four lanes, the fourth not
+// cleared: it reads one value past the last pixel.
+AVROOTVIEW_SSE2 inline __m128i SumAcross(const uint16_t* sums, int32_t across) {
+  __m128i total = TapPixel(sums);
+  for (int32_t k = 1; k < across; ++k) total = _mm_add_epi16(total, TapPixel(sums + 3 * k));
+  return total;
+}
+
+// Columns first, in chunks that stay in the first-level cache, then the totals across.
+AVROOTVIEW_SSE2 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
+                            uint8_t* dest) {
+  constexpr size_t kValues = 3072;
+  uint16_t sums[kValues + 1];  // SumAcross reads one value past a chunk
+  const size_t pixelValues = 3 * size_t(box.across);
+  const int32_t chunk = static_cast<int32_t>(kValues / pixelValues);
+  for (int32_t from = 0; from < pixels; from += chunk) {
+    const int32_t count = std::min(chunk, pixels - from);
+    SumColumns(rows, box.down, size_t(from) * pixelValues, size_t(count) * pixelValues, sums);
+    sums[size_t(count) * pixelValues] = 0;
+    uint8_t* out = dest + 4 * size_t(from);
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2, out += 8) {
+      const __m128i totals = _mm_unpacklo_epi64(SumAcross(sums + i * pixelValues, box.across),
+                                                SumAcross(sums + (i + 1) * pixelValues, box.across));
+      const __m128i means = BoxMeans(totals, box);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(means, means));
+    }
+    if (i < count) {
+      const __m128i means = BoxMeans(SumAcross(sums + i * pixelValues, box.across), box);
+      const int32_t pixel = _mm_cvtsi128_si32(_mm_packus_epi16(means, means));
+      std::memcpy(out, &pixel, 4);
+    }
+  }
+}
+
 struct Sse2Rows {
   template <typename In, typename Out>
   AVROOTVIEW_SSE2 static void Filter(const In* src, const DibTaps& columns, Out* dest) {
@@ -194,6 +252,8 @@ struct Sse2Rows {
       dest[i] = BlendValue<In, Out>(rows, weights, count, i);
     }
   }
+
+  static constexpr auto Box = BoxRow;
 };
 
 }  // namespace

@@ -32,6 +32,89 @@ AVROOTVIEW_SSSE3 void CopyRow(const uint8_t* src, int32_t pixels, uint8_t* dest)
   PortableRowKernels().copy(src, pixels - i, dest);
 }
 
+AVROOTVIEW_SSSE3 inline __m128i Load(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// Block means of kAcross pixels from two shuffled loads a step: each shuffle puts the channels
+// of neighbouring pixels side by side, a multiply-add with ones totals them over every row, and
+// the layout turns the two totals into means. Layouts give the pixels a step, the byte of the
+// second load, and the pixels that must follow a step because a load reads past its blocks.
+template <int kAcross>
+struct BoxLayout;
+
+// Four blocks of 2 a step: a load's shuffle makes two blocks' blue, green, red and 0 pairs.
+template <>
+struct BoxLayout<2> {
+  static constexpr int32_t kPixels = 4;
+  static constexpr size_t kSecondLoad = 8;  // so as to end on the step's last byte
+  static constexpr int32_t kFollowing = 0;
+  AVROOTVIEW_SSSE3 static __m128i FirstShuffle() {
+    return _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
+  }
+  AVROOTVIEW_SSSE3 static __m128i SecondShuffle() {
+    return _mm_setr_epi8(4, 7, 5, 8, 6, 9, -1, -1, 10, 13, 11, 14, 12, 15, -1, -1);
+  }
+  AVROOTVIEW_SSSE3 static void Write(__m128i first, __m128i second, const DibBox& box,
+                                     uint8_t* dest) {
+    Store(dest, _mm_packus_epi16(BoxMeans(first, box), BoxMeans(second, box)));
+  }
+};
+
+// Two blocks of 4 a step: a load's shuffle makes one block's channels two pairs each, and a
+// horizontal add totals the pairs.
+template <>
+struct BoxLayout<4> {
+  static constexpr int32_t kPixels = 2;
+  static constexpr size_t kSecondLoad = 12;
+  static constexpr int32_t kFollowing = 1;
+  AVROOTVIEW_SSSE3 static __m128i FirstShuffle() {
+    return _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  }
+  AVROOTVIEW_SSSE3 static __m128i SecondShuffle() { return FirstShuffle(); }
+  AVROOTVIEW_SSSE3 static void Write(__m128i first, __m128i second, const DibBox& box,
+                                     uint8_t* dest) {
+    const __m128i means = BoxMeans(_mm_hadd_epi16(first, second), box);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(means, means));
+  }
+};
+
+template <int kAcross>
+AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& box,
+                                     int32_t pixels, uint8_t* dest) {
+  using Layout = BoxLayout<kAcross>;
+  const __m128i firstShuffle = Layout::FirstShuffle();
+  const __m128i secondShuffle = Layout::SecondShuffle();
+  const __m128i ones = _mm_set1_epi8(1);
+  int32_t i = 0;
+  for (; i + Layout::kPixels + Layout::kFollowing <= pixels; i += Layout::kPixels) {
+    const size_t at = 3 * size_t(kAcross) * size_t(i);
+    __m128i first = _mm_setzero_si128(), second = first;
+    for (int32_t t = 0; t < box.down; ++t) {
+      const uint8_t* row = rows[t] + at;
+      first = _mm_add_epi16(first,
+                            _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row), firstShuffle), ones));
+      second = _mm_add_epi16(
+          second,
+          _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row + Layout::kSecondLoad), secondShuffle), ones));
+    }
+    Layout::Write(first, second, box, dest + 4 * size_t(i));
+  }
+  for (; i < pixels; ++i) BoxPixel(rows, box, i, dest + 4 * size_t(i));
+}
+
+AVROOTVIEW_SSSE3 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
+                             uint8_t* dest) {
+  switch (box.across) {
+    case 2:
+      return BoxRowShuffled<2>(rows, box, pixels, dest);
+    case 4:
+      return BoxRowShuffled<4>(rows, box, pixels, dest);
+    default:
+      return Sse2RowKernels().box(rows, box, pixels, dest);
+  }
+}
+
 }  // namespace
 
 const DibRowKernels& Ssse3RowKernels() {
@@ -39,6 +122,7 @@ const DibRowKernels& Ssse3RowKernels() {
     DibRowKernels set = Sse2RowKernels();
     set.name = "ssse3";
     set.copy = CopyRow;
+    set.box = BoxRow;
     return set;
   }();
   return kernels;

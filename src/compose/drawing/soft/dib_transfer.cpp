@@ -1,6 +1,7 @@
 #include "compose/drawing/soft/dib_transfer.h"
 
 #include "compose/drawing/soft/dib_axis.h"
+#include "compose/drawing/soft/dib_box.h"
 #include "compose/drawing/soft/dib_picture.h"
 #include "compose/drawing/soft/dib_rows.h"
 #include "compose/drawing/soft/dib_scale.h"
@@ -22,6 +23,7 @@ int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX
     return 0;
   }
   const bool halftone = stretchMode == HALFTONE;
+  if (halftone && DrawBoxShrink(kernels, picture, across, down, dest)) return down.end - down.begin;
   const DibTaps columns = halftone ? HalftoneTaps(across) : NearestTaps(across);
   const DibTaps rows = halftone ? HalftoneTaps(down) : NearestTaps(down);
   ScaleDib(kernels, picture, columns, rows, dest, across.begin, down.begin);
