@@ -339,20 +339,22 @@ TEST(DibTransfer, WholeFactorShrinksMatchTheReference) {
   struct Factor {
     int across, down;
   };
-  const Factor factors[] = {{2, 2}, {3, 3}, {4, 4}, {2, 1}, {1, 3}, {4, 2},
-                            {3, 5}, {6, 1}, {16, 16}, {17, 15}};
+  const Factor factors[] = {{2, 2},  {3, 3},   {4, 4},  {2, 1}, {1, 3}, {4, 2},   {3, 1},
+                            {3, 85}, {2, 128}, {4, 64}, {3, 5}, {6, 1}, {16, 16}, {17, 15}};
   const Rect sizes[] = {{0, 0, 1, 1}, {0, 0, 3, 5}, {0, 0, 5, 3}, {0, 0, 641, 3}};
   for (const Factor& f : factors) {
     const int count = f.across * f.down;
     const bool exact = count % 2 == 1 || (count & (count - 1)) == 0;
     for (const Rect& size : sizes) {
+      // The reference's cost grows with the block: long rows only for small ones.
+      if (size.width > 5 && count > 16) continue;
       const int w = size.width, h = size.height;
       const Rect destinations[] = {
-          {2, 1, w, h},              // inside
-          {w + 1, 1, -w, h},         // mirrored across
-          {2, h, w, -h},             // mirrored down
-          {5, 3, w, h},              // over the right and bottom edges
-          {w - 2, h - 2, -w, -h},    // mirrored both ways, over the left and top edges
+          {2, 1, w, h},            // inside
+          {w + 1, 1, -w, h},       // mirrored across
+          {2, h, w, -h},           // mirrored down
+          {5, 3, w, h},            // over the right and bottom edges
+          {w - 2, h - 2, -w, -h},  // mirrored both ways, over the left and top edges
       };
       struct Source {
         Rect rect;
@@ -360,9 +362,9 @@ TEST(DibTransfer, WholeFactorShrinksMatchTheReference) {
       };
       const Source sources[] = {
           {{0, 0, f.across * w, f.down * h}, true},
-          {{1, 1, f.across * w, f.down * h}, true},            // off the block grid
-          {{-f.across, 0, f.across * w, f.down * h}, true},    // one block off the picture
-          {{-1, -1, f.across * w, f.down * h}, false},         // part of a block off it
+          {{1, 1, f.across * w, f.down * h}, true},          // off the block grid
+          {{-f.across, 0, f.across * w, f.down * h}, true},  // one block off the picture
+          {{-1, -1, f.across * w, f.down * h}, false},       // part of a block off it
       };
       for (bool topDown : {true, false}) {
         Picture picture(f.across * (w + 1), f.down * (h + 1), topDown,

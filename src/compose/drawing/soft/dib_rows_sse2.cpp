@@ -162,8 +162,8 @@ void PickRow(const uint8_t* src, const DibTaps& columns, uint8_t* dest) {
 }
 
 // Value i of `sums` is the total of value `at` + i over the rows, for `values` values.
-AVROOTVIEW_SSE2 void SumColumns(const uint8_t* const* rows, int32_t count, size_t at,
-                                size_t values, uint16_t* sums) {
+AVROOTVIEW_SSE2 void SumColumns(const uint8_t* const* rows, int32_t count, size_t at, size_t values,
+                                uint16_t* sums) {
   const __m128i zero = _mm_setzero_si128();
   size_t i = 0;
   for (; i + 16 <= values; i += 16) {
@@ -205,8 +205,9 @@ AVROOTVIEW_SSE2 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32
     uint8_t* out = dest + 4 * size_t(from);
     int32_t i = 0;
     for (; i + 2 <= count; i += 2, out += 8) {
-      const __m128i totals = _mm_unpacklo_epi64(SumAcross(sums + i * pixelValues, box.across),
-                                                SumAcross(sums + (i + 1) * pixelValues, box.across));
+      const __m128i totals =
+          _mm_unpacklo_epi64(SumAcross(sums + i * pixelValues, box.across),
+                             SumAcross(sums + (i + 1) * pixelValues, box.across));
       const __m128i means = BoxMeans(totals, box);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(means, means));
     }

@@ -40,8 +40,26 @@ AVROOTVIEW_SSSE3 inline __m128i Load(const uint8_t* at) {
 // of neighbouring pixels side by side, a multiply-add with ones totals them over every row, and
 // the layout turns the two totals into means. Layouts give the pixels a step, the byte of the
 // second load, and the pixels that must follow a step because a load reads past its blocks.
+//
+// Two blocks of 3 or 4 a step, one a load: the shuffle makes a block's channels pairs (a block
+// of 3 pairs its third pixel with a zero), and a horizontal add totals the pairs.
 template <int kAcross>
-struct BoxLayout;
+struct BoxLayout {
+  static_assert(kAcross == 3 || kAcross == 4);
+  static constexpr int32_t kPixels = 2;
+  static constexpr size_t kSecondLoad = 3 * kAcross;
+  static constexpr int32_t kFollowing = 1;
+  AVROOTVIEW_SSSE3 static __m128i FirstShuffle() {
+    return kAcross == 3 ? _mm_setr_epi8(0, 3, 6, -1, 1, 4, 7, -1, 2, 5, 8, -1, -1, -1, -1, -1)
+                        : _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  }
+  AVROOTVIEW_SSSE3 static __m128i SecondShuffle() { return FirstShuffle(); }
+  AVROOTVIEW_SSSE3 static void Write(__m128i first, __m128i second, const DibBox& box,
+                                     uint8_t* dest) {
+    const __m128i means = BoxMeans(_mm_hadd_epi16(first, second), box);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(means, means));
+  }
+};
 
 // Four blocks of 2 a step: a load's shuffle makes two blocks' blue, green, red and 0 pairs.
 template <>
@@ -61,27 +79,9 @@ struct BoxLayout<2> {
   }
 };
 
-// Two blocks of 4 a step: a load's shuffle makes one block's channels two pairs each, and a
-// horizontal add totals the pairs.
-template <>
-struct BoxLayout<4> {
-  static constexpr int32_t kPixels = 2;
-  static constexpr size_t kSecondLoad = 12;
-  static constexpr int32_t kFollowing = 1;
-  AVROOTVIEW_SSSE3 static __m128i FirstShuffle() {
-    return _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
-  }
-  AVROOTVIEW_SSSE3 static __m128i SecondShuffle() { return FirstShuffle(); }
-  AVROOTVIEW_SSSE3 static void Write(__m128i first, __m128i second, const DibBox& box,
-                                     uint8_t* dest) {
-    const __m128i means = BoxMeans(_mm_hadd_epi16(first, second), box);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(means, means));
-  }
-};
-
 template <int kAcross>
-AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& box,
-                                     int32_t pixels, uint8_t* dest) {
+AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
+                                     uint8_t* dest) {
   using Layout = BoxLayout<kAcross>;
   const __m128i firstShuffle = Layout::FirstShuffle();
   const __m128i secondShuffle = Layout::SecondShuffle();
@@ -92,11 +92,11 @@ AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& b
     __m128i first = _mm_setzero_si128(), second = first;
     for (int32_t t = 0; t < box.down; ++t) {
       const uint8_t* row = rows[t] + at;
-      first = _mm_add_epi16(first,
-                            _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row), firstShuffle), ones));
+      first =
+          _mm_add_epi16(first, _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row), firstShuffle), ones));
       second = _mm_add_epi16(
-          second,
-          _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row + Layout::kSecondLoad), secondShuffle), ones));
+          second, _mm_maddubs_epi16(
+                      _mm_shuffle_epi8(Load(row + Layout::kSecondLoad), secondShuffle), ones));
     }
     Layout::Write(first, second, box, dest + 4 * size_t(i));
   }
@@ -108,6 +108,8 @@ AVROOTVIEW_SSSE3 void BoxRow(const uint8_t* const* rows, const DibBox& box, int3
   switch (box.across) {
     case 2:
       return BoxRowShuffled<2>(rows, box, pixels, dest);
+    case 3:
+      return BoxRowShuffled<3>(rows, box, pixels, dest);
     case 4:
       return BoxRowShuffled<4>(rows, box, pixels, dest);
     default:

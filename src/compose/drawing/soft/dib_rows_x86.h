@@ -16,9 +16,9 @@ namespace korvane::av::drawing::soft {
 __attribute__((target("sse2"))) inline __m128i BoxMeans(__m128i totals, const DibBox& box) {
   const __m128i keepThree = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i rounded = _mm_add_epi16(totals, _mm_set1_epi16(static_cast<int16_t>(box.half)));
-  const __m128i means = _mm_srl_epi16(
-      _mm_mulhi_epu16(rounded, _mm_set1_epi16(static_cast<int16_t>(box.multiplier))),
-      _mm_cvtsi32_si128(box.shift));
+  const __m128i means =
+      _mm_srl_epi16(_mm_mulhi_epu16(rounded, _mm_set1_epi16(static_cast<int16_t>(box.multiplier))),
+                    _mm_cvtsi32_si128(box.shift));
   return _mm_and_si128(means, keepThree);
 }
 
