@@ -79,19 +79,32 @@ struct BoxLayout<2> {
   }
 };
 
-template <int kAcross>
+// kDown is the row count when known at compile time, 0 when it is not.
+template <int kAcross, int kDown>
 AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
                                      uint8_t* dest) {
   using Layout = BoxLayout<kAcross>;
+  const int32_t down = kDown ? kDown : box.down;
+  // Local copies of known rows: stores to `dest` could otherwise alias the row pointers and force
+  // them to be reloaded.
+  const uint8_t* known[kDown ? kDown : 1];
+  for (int32_t t = 0; t < kDown; ++t) known[t] = rows[t];
+  const uint8_t* const* source = kDown ? known : rows;
+  // Reading ahead of the rows, which are read side by side, hides part of the wait for pictures
+  // that are not in the cache.
+  constexpr size_t kAhead = 1024;
+  const size_t readEnd = 3 * size_t(kAcross) * size_t(pixels);
   const __m128i firstShuffle = Layout::FirstShuffle();
   const __m128i secondShuffle = Layout::SecondShuffle();
   const __m128i ones = _mm_set1_epi8(1);
   int32_t i = 0;
   for (; i + Layout::kPixels + Layout::kFollowing <= pixels; i += Layout::kPixels) {
     const size_t at = 3 * size_t(kAcross) * size_t(i);
+    const bool ahead = at + kAhead < readEnd;
     __m128i first = _mm_setzero_si128(), second = first;
-    for (int32_t t = 0; t < box.down; ++t) {
-      const uint8_t* row = rows[t] + at;
+    for (int32_t t = 0; t < down; ++t) {
+      const uint8_t* row = source[t] + at;
+      if (ahead) _mm_prefetch(reinterpret_cast<const char*>(row + kAhead), _MM_HINT_T0);
       first =
           _mm_add_epi16(first, _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row), firstShuffle), ones));
       second = _mm_add_epi16(
@@ -103,15 +116,23 @@ AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& b
   for (; i < pixels; ++i) BoxPixel(rows, box, i, dest + 4 * size_t(i));
 }
 
+// Square blocks, the usual even halvings, get their row count at compile time.
+template <int kAcross>
+AVROOTVIEW_SSSE3 void BoxRowAcross(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
+                                   uint8_t* dest) {
+  if (box.down == kAcross) return BoxRowShuffled<kAcross, kAcross>(rows, box, pixels, dest);
+  BoxRowShuffled<kAcross, 0>(rows, box, pixels, dest);
+}
+
 AVROOTVIEW_SSSE3 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
                              uint8_t* dest) {
   switch (box.across) {
     case 2:
-      return BoxRowShuffled<2>(rows, box, pixels, dest);
+      return BoxRowAcross<2>(rows, box, pixels, dest);
     case 3:
-      return BoxRowShuffled<3>(rows, box, pixels, dest);
+      return BoxRowAcross<3>(rows, box, pixels, dest);
     case 4:
-      return BoxRowShuffled<4>(rows, box, pixels, dest);
+      return BoxRowAcross<4>(rows, box, pixels, dest);
     default:
       return Sse2RowKernels().box(rows, box, pixels, dest);
   }
