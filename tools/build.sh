@@ -4,11 +4,13 @@
 #   asan     the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the same with ThreadSanitizer
 #   windows  the 32-bit Windows DLL, tests and demo, cross-built with MinGW-w64
+#   fuzz     the libFuzzer target alone, built with clang, AddressSanitizer and UBSan
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-flavour="${1:?usage: tools/build.sh native|asan|tsan|windows}"
+flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|fuzz}"
 build="$root/build/$flavour"
 args=(-S "$root" -B "$build" -G Ninja)
+targets=()
 case "$flavour" in
   native) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVROOTVIEW_SANITIZE=address,undefined
@@ -17,7 +19,11 @@ case "$flavour" in
                -DAVROOTVIEW_BENCH=OFF -DAVROOTVIEW_TOOLS=OFF) ;;
   windows) args+=(-DCMAKE_BUILD_TYPE=Release
                   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake") ;;
+  fuzz) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
+               -DCMAKE_CXX_COMPILER=clang++ -DAVROOTVIEW_SANITIZE=address,undefined
+               -DAVROOTVIEW_FUZZ=ON -DAVROOTVIEW_BENCH=OFF -DAVROOTVIEW_TOOLS=OFF)
+        targets=(--target host_calls_fuzzer) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 cmake "${args[@]}" >/dev/null
-cmake --build "$build"
+cmake --build "$build" "${targets[@]}"
