@@ -32,6 +32,20 @@ run_suite() {  # name flavour [ctest arguments...]
 run_suite linux native -j2
 run_suite linux-asan asan -j2
 run_suite linux-tsan tsan -L threads
+# The host-call fuzzer for a minute, from its seeds, its kept regressions and earlier runs.
+run_fuzz() {
+  local log="$root/build/fuzz.log"
+  if tools/build.sh fuzz >"$log" 2>&1 &&
+    tests/fuzz/run_fuzz.sh build/fuzz/tests/fuzz/host_calls_fuzzer 60 build/fuzz-run \
+      >>"$log" 2>&1; then
+    summaries+=("$(tail -n 1 "$log")")
+  else
+    tail -n 40 "$log"
+    summaries+=("fuzz: failed (see build/fuzz.log)")
+    status=1
+  fi
+}
+run_fuzz
 # Wine's first start in a new prefix sets the prefix up; do it once, before the tests race.
 tools/wine-run.sh wineboot -i >/dev/null 2>&1
 # Without a window manager on the display, Wine waits about two seconds for one at every
