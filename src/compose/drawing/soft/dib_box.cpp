@@ -27,6 +27,17 @@ int64_t WholeFactor(const DibAxis& axis) {
   return factor;
 }
 
+// Asks for the first kBoxReadAhead bytes of each of the rows that `top` begins, which a row
+// loop's own reading ahead does not cover.
+void ReadAhead(const DibPicture& picture, int64_t top, const DibBox& box, size_t offset,
+               int32_t pixels) {
+  const size_t bytes = std::min(kBoxReadAhead, 3 * size_t(box.across) * size_t(pixels));
+  for (int32_t t = 0; t < box.down; ++t) {
+    const uint8_t* row = picture.Row(static_cast<int32_t>(top + t)) + offset;
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(row + at);
+  }
+}
+
 }  // namespace
 
 bool MakeDibBox(int64_t across, int64_t down, DibBox* box) {
@@ -60,6 +71,9 @@ bool DrawBoxShrink(const DibRowKernels& kernels, const DibPicture& picture, cons
     const int64_t top = down.srcOrigin + down.ScaledIndex(y) * box.down;
     for (int32_t t = 0; t < box.down; ++t) {
       rows[size_t(t)] = picture.Row(static_cast<int32_t>(top + t)) + offset;
+    }
+    if (y + 1 < down.end) {
+      ReadAhead(picture, down.srcOrigin + down.ScaledIndex(y + 1) * box.down, box, offset, pixels);
     }
     uint8_t* out = dest.bits + size_t(y) * dest.stride + 4 * size_t(across.begin);
     if (!across.mirrored) {

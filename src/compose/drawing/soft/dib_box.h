@@ -3,6 +3,7 @@
 #ifndef AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_BOX_H
 #define AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_BOX_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "compose/drawing/soft/dib_axis.h"
@@ -23,6 +24,10 @@ struct DibBox {
   uint16_t multiplier;
   int32_t shift;
 };
+
+// Bytes that row loops read ahead of the rows they sum; pictures are seldom in the cache, and
+// the rows of a block are read side by side, more streams than the processor follows far ahead.
+constexpr size_t kBoxReadAhead = 1024;
 
 // Fills `box` for blocks of across x down pixels; false when the block has fewer than 2 or
 // more than 256 pixels, or its count has no exact 16-bit multiplier.

@@ -90,9 +90,6 @@ AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& b
   const uint8_t* known[kDown ? kDown : 1];
   for (int32_t t = 0; t < kDown; ++t) known[t] = rows[t];
   const uint8_t* const* source = kDown ? known : rows;
-  // Reading ahead of the rows, which are read side by side, hides part of the wait for pictures
-  // that are not in the cache.
-  constexpr size_t kAhead = 1024;
   const size_t readEnd = 3 * size_t(kAcross) * size_t(pixels);
   const __m128i firstShuffle = Layout::FirstShuffle();
   const __m128i secondShuffle = Layout::SecondShuffle();
@@ -100,11 +97,11 @@ AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& b
   int32_t i = 0;
   for (; i + Layout::kPixels + Layout::kFollowing <= pixels; i += Layout::kPixels) {
     const size_t at = 3 * size_t(kAcross) * size_t(i);
-    const bool ahead = at + kAhead < readEnd;
+    const bool ahead = at + kBoxReadAhead < readEnd;
     __m128i first = _mm_setzero_si128(), second = first;
     for (int32_t t = 0; t < down; ++t) {
       const uint8_t* row = source[t] + at;
-      if (ahead) _mm_prefetch(reinterpret_cast<const char*>(row + kAhead), _MM_HINT_T0);
+      if (ahead) _mm_prefetch(reinterpret_cast<const char*>(row + kBoxReadAhead), _MM_HINT_T0);
       first =
           _mm_add_epi16(first, _mm_maddubs_epi16(_mm_shuffle_epi8(Load(row), firstShuffle), ones));
       second = _mm_add_epi16(
