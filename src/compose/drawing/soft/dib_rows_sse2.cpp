@@ -161,7 +161,7 @@ void PickRow(const uint8_t* src, const DibTaps& columns, uint8_t* dest) {
   }
 }
 
-// Value i of `sums` is the total of value `at` + i over the rows, for `values` values.
+// Value i of `sums`, for `values` values, is the total of value `at` + i of the rows.
 AVROOTVIEW_SSE2 void SumColumns(const uint8_t* const* rows, int32_t count, size_t at, size_t values,
                                 uint16_t* sums) {
   const __m128i zero = _mm_setzero_si128();

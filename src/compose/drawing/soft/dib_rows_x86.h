@@ -22,10 +22,10 @@ __attribute__((target("sse2"))) inline __m128i BoxMeans(__m128i totals, const Di
   return _mm_and_si128(means, keepThree);
 }
 
-// Filters and blends as 16-bit multiply-adds of tap pairs.
+// Filters and blends as 16-bit multiply-adds of tap pairs; block means from column totals.
 const DibRowKernels& Sse2RowKernels();
-// The SSE2 set with copies that move four pixels a byte shuffle, and block means of 2 or 4
-// pixels across that total the neighbours of a shuffle in one multiply-add.
+// The SSE2 set with copies that move four pixels a byte shuffle, and block means 2 to 4 pixels
+// wide that total the neighbours of a shuffle in one multiply-add.
 const DibRowKernels& Ssse3RowKernels();
 
 }  // namespace korvane::av::drawing::soft
