@@ -113,7 +113,7 @@ AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& b
   for (; i < pixels; ++i) BoxPixel(rows, box, i, dest + 4 * size_t(i));
 }
 
-// Square blocks, the usual even halvings, get their row count at compile time.
+// Square blocks, the usual shrinks, get their row count at compile time.
 template <int kAcross>
 AVROOTVIEW_SSSE3 void BoxRowAcross(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
                                    uint8_t* dest) {
