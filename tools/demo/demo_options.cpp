@@ -60,7 +60,7 @@ Handler SizeHandler(const char* option, Size DemoOptions::*field) {
 }
 
 const std::vector<OptionSpec>& OptionSpecs() {
-  static const std::vector<OptionSpec> specs = {
+  static const std::vector<OptionSpec> kOptionTable = {
       {"--window", true, SizeHandler("--window", &DemoOptions::window)},
       {"--seconds", true,
        [](const std::string& value, DemoOptions& options) {
@@ -122,12 +122,12 @@ const std::vector<OptionSpec>& OptionSpecs() {
          return std::string();
        }},
   };
-  return specs;
+  return kOptionTable;
 }
 
 const OptionSpec* FindSpec(const std::string& name) {
-  for (const OptionSpec& spec : OptionSpecs()) {
-    if (name == spec.name) return &spec;
+  for (const OptionSpec& option : OptionSpecs()) {
+    if (name == option.name) return &option;
   }
   return nullptr;
 }
@@ -165,24 +165,24 @@ ParsedOptions ParseDemoOptions(const std::vector<std::string>& args) {
       name.resize(equals);
       inlineValue = true;
     }
-    const OptionSpec* spec = FindSpec(name);
-    if (spec == nullptr) {
+    const OptionSpec* option = FindSpec(name);
+    if (option == nullptr) {
       parsed.error = name.rfind("-", 0) == 0 && name != "-"
                          ? "unknown option '" + name + "' (see --help)"
                          : "unexpected argument '" + name + "' (see --help)";
       return parsed;
     }
-    if (spec->takesValue && !inlineValue) {
+    if (option->takesValue && !inlineValue) {
       if (i + 1 == args.size()) {
         parsed.error = name + " needs a value";
         return parsed;
       }
       value = args[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!option->takesValue && inlineValue) {
       parsed.error = name + " takes no value";
       return parsed;
     }
-    parsed.error = spec->handle(value, parsed.options);
+    parsed.error = option->handle(value, parsed.options);
     if (!parsed.error.empty()) return parsed;
     given.push_back(name);
   }
