@@ -38,6 +38,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
 };
 
+// Time of `of` over time of `to` in this run; NaN when either did not run.
+inline double Ratio(const RatioReporter& reporter, const std::string& of, const std::string& to) {
+  return reporter.Seconds(of) / reporter.Seconds(to);
+}
+
+// How a ratio line reads against its target.
+inline const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
 // The baseline that figures are read against: a memcpy of `bytes`, once an iteration.
 inline void RunMemcpyBaseline(benchmark::State& state, size_t bytes) {
   std::vector<uint8_t> from(bytes, 1);

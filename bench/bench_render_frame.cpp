@@ -50,6 +50,7 @@ void operator delete(void* block, size_t) noexcept { std::free(block); }
 namespace {
 
 using namespace korvane::av;
+using bench::Verdict;
 
 struct Size {
   const char* name;
@@ -140,13 +141,6 @@ std::string Key(const Size& size, const char* what) { return std::string(size.na
 std::string Key(const Size& size, const char* what, int32_t rotate) {
   return Key(size, what) + "/" + kRotationNames[rotate];
 }
-
-// Time of `of` over time of `to` in this run; NaN when either did not run.
-double Ratio(const bench::RatioReporter& reporter, const std::string& of, const std::string& to) {
-  return reporter.Seconds(of) / reporter.Seconds(to);
-}
-
-const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void PrintRatios(const bench::RatioReporter& reporter) {
   std::printf("\nRatios of this run (time over time, same frame):\n");

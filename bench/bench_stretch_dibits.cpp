@@ -149,13 +149,8 @@ Difference DifferenceFromOpenCv(const Case& c) {
 }
 #endif
 
-// Time of `of` over time of `to` in this run, NaN when either did not run.
-double Ratio(const korvane::av::bench::RatioReporter& reporter, const std::string& of,
-             const std::string& to) {
-  return reporter.Seconds(of) / reporter.Seconds(to);
-}
-
-const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+using korvane::av::bench::Ratio;
+using korvane::av::bench::Verdict;
 
 void PrintRatios(const korvane::av::bench::RatioReporter& reporter) {
   std::printf("\nRatios of this run (time over time, same output size):\n");
