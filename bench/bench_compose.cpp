@@ -25,7 +25,6 @@ constexpr uint32_t kCellWidth = 640;
 constexpr uint32_t kCellHeight = 360;
 constexpr uint32_t kOverlayWidth = 320;
 constexpr uint32_t kOverlayHeight = 180;
-constexpr double kFrameInterval = 0.033;
 
 // What a pass writes, 4 bytes a pixel: the fill, every view's pixels, the copy to the window.
 constexpr size_t kBytesWritten =
@@ -96,13 +95,11 @@ void PrintRatios(const RatioReporter& reporter) {
   const double same = reporter.Seconds(kSameSize);
   const double scaled = reporter.Seconds(kScaled);
   const auto verdict = [](double ratio, double target) {
-    return std::isnan(ratio) ? "not run" : ratio <= target ? "met" : "MISSED";
+    return std::isnan(ratio) ? "not run" : Verdict(ratio <= target);
   };
   std::printf("\nThis run (%zu bytes written a pass):\n", kBytesWritten);
-  for (const auto& [name, seconds] : {std::pair{kSameSize, same}, std::pair{kScaled, scaled}}) {
-    std::printf("  %-30s %7.3f ms a pass, %5.1f%% of a 33 ms frame\n", name, seconds * 1e3,
-                100 * seconds / kFrameInterval);
-  }
+  PrintFrameShare(kSameSize, same, "pass");
+  PrintFrameShare(kScaled, scaled, "pass");
   std::printf("  same size / memcpy   = %5.2f  [target <= 2: %s]\n", same / memcpy,
               verdict(same / memcpy, 2));
   std::printf("  scaled / same size   = %5.2f  [target <= 4: %s]\n", scaled / same,

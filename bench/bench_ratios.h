@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -45,6 +46,15 @@ inline double Ratio(const RatioReporter& reporter, const std::string& of, const 
 
 // How a ratio line reads against its target.
 inline const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// The least interval between two frame-driven compositions: per-pass figures are read against it.
+constexpr double kFrameIntervalSeconds = 0.033;
+
+// One line: what an iteration of `name` took, and its share of a frame interval.
+inline void PrintFrameShare(const char* name, double seconds, const char* perWhat) {
+  std::printf("  %-30s %7.3f ms a %s, %5.1f%% of a 33 ms frame\n", name, seconds * 1e3, perWhat,
+              100 * seconds / kFrameIntervalSeconds);
+}
 
 // The baseline that figures are read against: a memcpy of `bytes`, once an iteration.
 inline void RunMemcpyBaseline(benchmark::State& state, size_t bytes) {

@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 constexpr size_t kBytes = size_t{kWidth} * kHeight * 4;
-constexpr double kFrameInterval = 0.033;
 
 drawing::DrawingLayer& Layer() { return drawing::PlatformDrawingLayer(); }
 
@@ -100,10 +99,8 @@ void PrintRatios(const RatioReporter& reporter) {
   const double shared = reporter.Seconds(kShared);
   const double plain = reporter.Seconds(kPlain);
   std::printf("\nThis run (%zu bytes a present):\n", kBytes);
-  for (const auto& [name, seconds] : {std::pair{kShared, shared}, std::pair{kPlain, plain}}) {
-    std::printf("  %-24s %7.3f ms a present, %5.1f%% of a 33 ms frame\n", name, seconds * 1e3,
-                100 * seconds / kFrameInterval);
-  }
+  PrintFrameShare(kShared, shared, "present");
+  PrintFrameShare(kPlain, plain, "present");
   std::printf("  shared memory / memcpy = %5.2f\n", shared / memcpy);
   std::printf("  plain upload / shared  = %5.2f\n", plain / shared);
 }
