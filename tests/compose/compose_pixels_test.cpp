@@ -12,6 +12,7 @@
 #include "compose/compose_views.h"
 #include "compose/test_views.h"
 #include "korvane/av/av_interfaces.h"
+#include "support/pixel_compare.h"
 
 namespace korvane::av::testing {
 namespace {
@@ -42,26 +43,6 @@ class ExpectedImage {
  private:
   std::vector<COLORREF> pixels_;
 };
-
-::testing::AssertionResult SameImage(const std::vector<COLORREF>& actual,
-                                     const std::vector<COLORREF>& expected) {
-  if (actual.size() != expected.size()) {
-    return ::testing::AssertionFailure()
-           << "read " << actual.size() << " pixels, expected " << expected.size();
-  }
-  size_t differing = 0;
-  size_t first = 0;
-  for (size_t i = actual.size(); i-- > 0;) {
-    if (actual[i] != expected[i]) {
-      ++differing;
-      first = i;
-    }
-  }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << differing << " pixels differ; first at x " << first % kWidth << ", y " << first / kWidth
-         << ": expected 0x" << std::hex << expected[first] << ", actual 0x" << actual[first];
-}
 
 class ComposePixelsTest : public ComposeTest {
  protected:
@@ -108,21 +89,22 @@ TEST_F(ComposePixelsTest, OverlappingViewsShowBackgroundLowerAndHigherViewWhereE
 
   EnsureBackBuffer(state);
   Compose();
-  EXPECT_TRUE(SameImage(window.ReadPixels(), expected.Pixels()));
+  EXPECT_TRUE(SamePixels(window.ReadPixels(), expected.Pixels(), kWidth));
 }
 
 TEST_F(ComposePixelsTest, BackgroundColourShowsFromTheNextRebuildOn) {
   EnsureBackBuffer(state);
   Compose();
-  EXPECT_TRUE(SameImage(window.ReadPixels(), ExpectedImage(kBackground).Pixels()));
+  EXPECT_TRUE(SamePixels(window.ReadPixels(), ExpectedImage(kBackground).Pixels(), kWidth));
 
   state.backgroundColor = RGB(200, 100, 50);
   Compose();
-  EXPECT_TRUE(SameImage(window.ReadPixels(), ExpectedImage(kBackground).Pixels()));
+  EXPECT_TRUE(SamePixels(window.ReadPixels(), ExpectedImage(kBackground).Pixels(), kWidth));
 
   RebuildThroughAResize();
   Compose();
-  EXPECT_TRUE(SameImage(window.ReadPixels(), ExpectedImage(RGB(200, 100, 50)).Pixels()));
+  EXPECT_TRUE(
+      SamePixels(window.ReadPixels(), ExpectedImage(RGB(200, 100, 50)).Pixels(), kWidth));
 }
 
 TEST_F(ComposePixelsTest, AfterUninitNothingIsDrawnUntilTheClientSizeChanges) {
@@ -131,20 +113,20 @@ TEST_F(ComposePixelsTest, AfterUninitNothingIsDrawnUntilTheClientSizeChanges) {
   Compose();
   ExpectedImage shown(kBackground);
   shown.Draw(view, 4);
-  ASSERT_TRUE(SameImage(window.ReadPixels(), shown.Pixels()));
+  ASSERT_TRUE(SamePixels(window.ReadPixels(), shown.Pixels(), kWidth));
 
   ReleaseDrawingObjects(state);
   StoreTestPicture(view, 30, 20,
                    [](uint32_t column, uint32_t row) { return GradientColor(5, column, row); });
   EnsureBackBuffer(state);
   Compose();
-  EXPECT_TRUE(SameImage(window.ReadPixels(), shown.Pixels()));
+  EXPECT_TRUE(SamePixels(window.ReadPixels(), shown.Pixels(), kWidth));
 
   RebuildThroughAResize();
   Compose();
   ExpectedImage resumed(kBackground);
   resumed.Draw(view, 5);
-  EXPECT_TRUE(SameImage(window.ReadPixels(), resumed.Pixels()));
+  EXPECT_TRUE(SamePixels(window.ReadPixels(), resumed.Pixels(), kWidth));
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "frames_fixture.h"
 #include "rootview/gdi_video_root_view.h"
+#include "support/pixel_compare.h"
 
 namespace korvane::av {
 namespace {
@@ -46,17 +46,6 @@ std::vector<COLORREF> ExpectedWindow(int windowWidth, int windowHeight,
   return window;
 }
 
-std::string FirstDifference(const std::vector<COLORREF>& actual,
-                            const std::vector<COLORREF>& expected, int windowWidth) {
-  for (size_t n = 0; n < expected.size(); ++n) {
-    if (actual[n] != expected[n]) {
-      return "(" + std::to_string(n % windowWidth) + ", " + std::to_string(n / windowWidth) +
-             "): " + std::to_string(actual[n]) + " instead of " + std::to_string(expected[n]);
-    }
-  }
-  return "none";
-}
-
 class RenderFramePixelsTest : public testing::FramesTest {
  protected:
   // Tall and wide enough for a 641-pixel side at the view's offset.
@@ -92,9 +81,8 @@ TEST_F(RenderFramePixelsTest, TurnedPicturesOfOddWidthsReachTheWindowExactly) {
       const std::vector<COLORREF> actual = window_.ReadPixels();
       const std::vector<COLORREF> expected = ExpectedWindow(
           window_.Width(), window_.Height(), pixels, size.width, size.height, rotate);
-      EXPECT_TRUE(actual == expected)
-          << size.width << "x" << size.height << " rotate " << rotate << ": first difference at "
-          << FirstDifference(actual, expected, window_.Width());
+      EXPECT_TRUE(testing::SamePixels(actual, expected, window_.Width()))
+          << size.width << "x" << size.height << " rotate " << rotate;
     }
   }
 }
