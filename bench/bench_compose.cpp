@@ -14,7 +14,7 @@
 #include "compose/drawing/drawing_layer.h"
 #include "compose/test_views.h"
 #include "korvane/av/host_window.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av::bench {
 namespace {

@@ -23,7 +23,7 @@
 #include "frames/clock.h"
 #include "frames/render_frame.h"
 #include "korvane/av/host_window.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 #include "views/view_registry.h"
 
 #ifdef AVROOTVIEW_WITH_OPENCV
@@ -89,7 +89,7 @@ class Ingestion {
       : window_(AVAPI_CreateOffscreenWindow(64, 48)), pixels_(Noise(size.Bytes())) {
     state_.window = window_;
     const ViewLayout layout{VIEW_MODE_STRETCH, false, 0, 0, 64, 48, 0};
-    SetView(state_, "cam", 0, &layout, false);
+    SetView(state_, "cam", 0, &layout);
     frame_ = VideoFrame{"cam", FRAME_FORMAT_RGB24, size.width,    size.height, {}, rotate,
                         0,     size.Bytes(),       pixels_.data()};
   }

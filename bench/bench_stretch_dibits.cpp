@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
-#include "compose/drawing/soft/dib_transfer.h"
+#include "compose/drawing/soft/dib/dib_transfer.h"
 
 #ifdef AVROOTVIEW_WITH_OPENCV
 #include <opencv2/core.hpp>

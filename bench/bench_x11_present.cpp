@@ -12,7 +12,7 @@
 
 #include "bench_ratios.h"
 #include "compose/drawing/drawing_layer.h"
-#include "compose/drawing/soft/x11_connection.h"
+#include "compose/drawing/soft/x11/x11_connection.h"
 #include "korvane/av/host_x11_window.h"
 
 namespace korvane::av::bench {

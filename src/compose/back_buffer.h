@@ -2,7 +2,7 @@
 #ifndef AVROOTVIEW_COMPOSE_BACK_BUFFER_H
 #define AVROOTVIEW_COMPOSE_BACK_BUFFER_H
 
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av {
 

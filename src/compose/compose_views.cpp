@@ -28,4 +28,8 @@ void ComposeViews(RootViewState& state, std::vector<ViewEntry>::const_iterator f
   layer.ReleaseDC(state.window, windowDC);
 }
 
+void RedrawViews(RootViewState& state) {
+  ComposeViews(state, state.views.cbegin(), state.views.cend());
+}
+
 }  // namespace korvane::av

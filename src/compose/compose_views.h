@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av {
 
@@ -13,6 +13,10 @@ namespace korvane::av {
 // context. Never rebuilds the back buffer.
 void ComposeViews(RootViewState& state, std::vector<ViewEntry>::const_iterator first,
                   std::vector<ViewEntry>::const_iterator last);
+
+// The redraw that a view operation asks for: every view, straight away, outside the frame
+// throttle, into the back buffer as it stands. lastComposeMs belongs to frame-driven passes only.
+void RedrawViews(RootViewState& state);
 
 }  // namespace korvane::av
 

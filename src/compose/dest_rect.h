@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "compose/drawing/gdi_types.h"
-#include "views/view_entry.h"
+#include "state/view_entry.h"
 
 namespace korvane::av {
 

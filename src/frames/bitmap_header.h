@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "views/view_entry.h"
+#include "state/view_entry.h"
 
 namespace korvane::av {
 

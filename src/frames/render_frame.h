@@ -3,7 +3,7 @@
 #define AVROOTVIEW_FRAMES_RENDER_FRAME_H
 
 #include "korvane/av/av_interfaces.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av {
 

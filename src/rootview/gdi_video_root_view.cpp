@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "compose/back_buffer.h"
+#include "compose/compose_views.h"
 #include "compose/drawing/drawing_layer.h"
 #include "frames/render_frame.h"
 #include "views/view_registry.h"
@@ -46,14 +47,19 @@ bool GDIVideoRootView::GetView(uint32_t index, std::string* identifier, int32_t*
 
 void GDIVideoRootView::SetView(std::string identifier, int32_t videoSrcType,
                                const ViewLayout* layout, bool redraw) {
-  av::SetView(state_, std::move(identifier), videoSrcType, layout, redraw);
+  const bool accepted = av::SetView(state_, std::move(identifier), videoSrcType, layout);
+  if (accepted && redraw) RedrawViews(state_);
 }
 
 void GDIVideoRootView::RemoveView(std::string identifier, int32_t videoSrcType, bool redraw) {
-  av::RemoveView(state_, identifier, videoSrcType, redraw);
+  const bool accepted = av::RemoveView(state_, identifier, videoSrcType);
+  if (accepted && redraw) RedrawViews(state_);
 }
 
-void GDIVideoRootView::RemoveAllViews(bool redraw) { av::RemoveAllViews(state_, redraw); }
+void GDIVideoRootView::RemoveAllViews(bool redraw) {
+  av::RemoveAllViews(state_);
+  if (redraw) RedrawViews(state_);
+}
 
 bool GDIVideoRootView::HasView(std::string identifier, int32_t videoSrcType) {
   return av::HasView(state_, identifier, videoSrcType);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "korvane/av/av_interfaces.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "views/view_entry.h"
+#include "state/view_entry.h"
 
 namespace korvane::av {
 

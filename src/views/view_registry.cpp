@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "compose/compose_views.h"
 #include "views/view_lookup.h"
 #include "views/view_order.h"
 
@@ -22,10 +21,6 @@ void CopyLayout(const ViewLayout& layout, ViewEntry& entry) {
 void ClearFullscreen(std::vector<ViewEntry>& views) {
   for (ViewEntry& entry : views) entry.fullscreen = false;
 }
-
-// A view operation's redraw: straight away, outside the frame throttle, into the back buffer as
-// it stands. lastComposeMs belongs to frame-driven passes only.
-void Redraw(RootViewState& state) { ComposeViews(state, state.views.cbegin(), state.views.cend()); }
 
 }  // namespace
 
@@ -51,9 +46,9 @@ bool GetView(const RootViewState& state, uint32_t index, std::string* identifier
   return true;
 }
 
-void SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
-             const ViewLayout* layout, bool redraw) {
-  if (identifier.empty() || layout == nullptr) return;
+bool SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
+             const ViewLayout* layout) {
+  if (identifier.empty() || layout == nullptr) return false;
   std::vector<ViewEntry>& views = state.views;
   // The view being set takes the flag afresh from its layout below.
   if (layout->fullscreen) ClearFullscreen(views);
@@ -70,23 +65,19 @@ void SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
     changed = views.size() - 1;
   }
   MoveIntoZOrder(views, changed);
-  if (redraw) Redraw(state);
+  return true;
 }
 
-void RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType,
-                bool redraw) {
-  if (identifier.empty()) return;
+bool RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType) {
+  if (identifier.empty()) return false;
   std::vector<ViewEntry>& views = state.views;
   if (const ViewEntry* found = FindView(views, identifier, videoSrcType)) {
     views.erase(views.begin() + (found - views.data()));
   }
-  if (redraw) Redraw(state);
+  return true;
 }
 
-void RemoveAllViews(RootViewState& state, bool redraw) {
-  state.views.clear();
-  if (redraw) Redraw(state);
-}
+void RemoveAllViews(RootViewState& state) { state.views.clear(); }
 
 bool HasView(const RootViewState& state, const std::string& identifier, int32_t videoSrcType) {
   return !identifier.empty() && FindView(state.views, identifier, videoSrcType) != nullptr;

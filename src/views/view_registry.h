@@ -7,7 +7,7 @@
 #include <string>
 
 #include "korvane/av/av_interfaces.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 
 namespace korvane::av {
 
@@ -17,16 +17,15 @@ int32_t GetViewCount(const RootViewState& state);
 // written, for an index out of range or a null output.
 bool GetView(const RootViewState& state, uint32_t index, std::string* identifier,
              int32_t* videoSrcType, ViewLayout* layout);
-// Declares the view or replaces its layout, keeping its picture; an empty identifier or a null
-// layout changes nothing. With `redraw` the window is composed at once.
-void SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
-             const ViewLayout* layout, bool redraw);
-// Removes the view with that key, if any; with `redraw` (and a non-empty identifier) the window
-// is composed at once.
-void RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType,
-                bool redraw);
-// Removes every view; with `redraw` the window shows the background alone at once.
-void RemoveAllViews(RootViewState& state, bool redraw);
+// Declares the view or replaces its layout, keeping its picture. False, changing nothing, for
+// an empty identifier or a null layout: such a call asks for no redraw either.
+bool SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
+             const ViewLayout* layout);
+// Removes the view with that key, if any. False for an empty identifier, which asks for no
+// redraw; true otherwise, whether or not a view was removed.
+bool RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType);
+// Removes every view.
+void RemoveAllViews(RootViewState& state);
 // Whether a view with that key is declared; never for an empty identifier.
 bool HasView(const RootViewState& state, const std::string& identifier, int32_t videoSrcType);
 

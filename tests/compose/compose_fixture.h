@@ -9,7 +9,7 @@
 #include <string>
 
 #include "compose/back_buffer.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 #include "support/recording_layer.h"
 #include "support/test_window.h"
 

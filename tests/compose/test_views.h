@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "compose/drawing/gdi_types.h"
-#include "views/view_entry.h"
+#include "state/view_entry.h"
 
 namespace korvane::av::testing {
 

@@ -53,7 +53,7 @@ VideoFrame FramesTest::MakeFrame(const std::string& identifier, int32_t width, i
 }
 
 void FramesTest::DeclareView(const std::string& identifier, const ViewLayout& layout) {
-  SetView(state_, identifier, 0, &layout, false);
+  SetView(state_, identifier, 0, &layout);
 }
 
 }  // namespace korvane::av::testing

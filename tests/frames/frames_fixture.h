@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "korvane/av/av_interfaces.h"
-#include "rootview/root_view_state.h"
+#include "state/root_view_state.h"
 #include "support/recording_layer.h"
 #include "support/test_window.h"
 

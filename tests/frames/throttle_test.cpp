@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compose/compose_views.h"
 #include "frames/render_frame.h"
 #include "frames_fixture.h"
 #include "views/view_registry.h"
@@ -43,7 +44,8 @@ TEST_F(ThrottleTest, ComposesOnceThirtyThreeMillisecondsHavePassed) {
     for (const Step& step : steps) {
       if (redrawBetween) {
         const ViewLayout layout = StretchLayout(1, 1, 4, 4);
-        SetView(state_, "cam", 0, &layout, true);
+        SetView(state_, "cam", 0, &layout);
+        RedrawViews(state_);
       }
       EXPECT_EQ(RenderAt(step.clock), step.composes)
           << "clock " << step.clock << (redrawBetween ? ", with redraws" : "");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "call_arguments.h"
-#include "compose/drawing/soft/live_objects.h"
+#include "compose/drawing/soft/objects/live_objects.h"
 #include "fuzz_input.h"
 #include "korvane/av/host_window.h"
 #include "rootview/gdi_video_root_view.h"

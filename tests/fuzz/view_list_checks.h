@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "views/view_entry.h"
+#include "state/view_entry.h"
 
 namespace korvane::av::fuzzing {
 

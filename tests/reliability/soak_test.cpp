@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/drawing/soft/live_objects.h"
+#include "compose/drawing/soft/objects/live_objects.h"
 #include "heap_bytes.h"
 #include "rootview/gdi_video_root_view.h"
 #include "support/recording_layer.h"

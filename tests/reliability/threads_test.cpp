@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "compose/drawing/soft/live_objects.h"
+#include "compose/drawing/soft/objects/live_objects.h"
 #include "korvane/av/av_interfaces.h"
 #include "support/test_window.h"
 

@@ -36,7 +36,7 @@ class RegistryTest : public ComposeTest {
 
   void Set(const std::string& id, uint32_t zOrder, bool fullscreen = false) {
     const ViewLayout layout = Layout(zOrder, fullscreen);
-    SetView(state, id, 0, &layout, false);
+    SetView(state, id, 0, &layout);
   }
 
   std::string Order() const { return Identifiers(state.views); }
@@ -89,7 +89,7 @@ TEST_F(RegistryTest, ZOrderSequencesGiveTheirDrawingOrders) {
         {"S", 0, "R S P Q N"}}},
   };
   for (const Sequence& sequence : kSequences) {
-    RemoveAllViews(state, false);
+    RemoveAllViews(state);
     for (const Step& step : sequence.steps) {
       Set(step.id, step.zOrder);
       EXPECT_EQ(Order(), step.order)
@@ -114,7 +114,7 @@ TEST_F(RegistryTest, LongListsStayStableLikeTheInsertionSort) {
     const std::string id = "v" + std::to_string(random() % 60);
     const uint32_t zOrder = random() % 4;
     const ViewLayout layout = Layout(zOrder);
-    SetView(state, id, 0, &layout, false);
+    SetView(state, id, 0, &layout);
 
     auto found = std::find_if(model.begin(), model.end(),
                               [&](const ViewEntry& view) { return view.identifier == id; });
@@ -135,8 +135,8 @@ TEST_F(RegistryTest, LongListsStayStableLikeTheInsertionSort) {
 TEST_F(RegistryTest, KeysMatchOnEveryByteAndTheSourceType) {
   const ViewLayout layout = Layout(0);
   const std::string withZero("cam\0ra", 6);
-  SetView(state, "Camera", 1, &layout, false);
-  SetView(state, withZero, 1, &layout, false);
+  SetView(state, "Camera", 1, &layout);
+  SetView(state, withZero, 1, &layout);
   struct Query {
     std::string id;
     int32_t videoSrcType;
@@ -158,7 +158,7 @@ TEST_F(RegistryTest, KeysMatchOnEveryByteAndTheSourceType) {
         << "identifier of " << query.id.size() << " bytes, type " << query.videoSrcType;
   }
   // Same identifier, other type: a second view.
-  SetView(state, "Camera", 2, &layout, false);
+  SetView(state, "Camera", 2, &layout);
   EXPECT_EQ(GetViewCount(state), 3);
 }
 
@@ -168,7 +168,7 @@ TEST_F(RegistryTest, UpdateChangesOnlyTheLayoutAndKeepsThePicture) {
   state.views[0].frameWidth = 1;
   state.views[0].frameHeight = 1;
   const ViewLayout changed{7, true, -5, -6, 70, 80, 9};
-  SetView(state, "A", 0, &changed, false);
+  SetView(state, "A", 0, &changed);
 
   ASSERT_EQ(GetViewCount(state), 1);
   std::string id = "old";
@@ -184,7 +184,7 @@ TEST_F(RegistryTest, UpdateChangesOnlyTheLayoutAndKeepsThePicture) {
   EXPECT_EQ(state.views[0].frameWidth, 1u);
 
   // Removed and declared again, the view starts without a picture.
-  RemoveView(state, "A", 0, false);
+  RemoveView(state, "A", 0);
   EXPECT_FALSE(HasView(state, "A", 0));
   Set("A", 1);
   EXPECT_TRUE(state.views[0].pixels.empty());
@@ -230,81 +230,23 @@ TEST_F(RegistryTest, RemovalKeepsTheOrderOfTheRest) {
   Set("P", 1);
   Set("Q", 1);
   Set("R", 1);
-  RemoveView(state, "Q", 0, false);
+  RemoveView(state, "Q", 0);
   EXPECT_EQ(Order(), "P R");
   EXPECT_EQ(GetViewCount(state), 2);
-  RemoveView(state, "Q", 0, false);
-  RemoveView(state, "P", 1, false);
+  RemoveView(state, "Q", 0);
+  RemoveView(state, "P", 1);
   EXPECT_EQ(Order(), "P R");
 }
 
 TEST_F(RegistryTest, EmptyIdentifierOrNoLayoutChangesNothing) {
   Set("A", 1);
   const ViewLayout layout = Layout(0, true);
-  SetView(state, "", 0, &layout, false);
-  SetView(state, "B", 0, nullptr, false);
-  SetView(state, "A", 0, nullptr, false);
+  SetView(state, "", 0, &layout);
+  SetView(state, "B", 0, nullptr);
+  SetView(state, "A", 0, nullptr);
   EXPECT_EQ(Order(), "A");
   EXPECT_EQ(state.views[0].zOrder, 1u);
   EXPECT_FALSE(state.views[0].fullscreen);
-}
-
-TEST_F(RegistryTest, RedrawComposesAtOnceWithoutRebuildingOrTouchingTheThrottle) {
-  const ViewLayout layout = Layout(0);
-  struct Operation {
-    const char* what;
-    void (*run)(RootViewState& state, const ViewLayout& layout);
-    bool composes;
-  };
-  const Operation kOperations[] = {
-      {"SetView with redraw",
-       [](RootViewState& s, const ViewLayout& l) { SetView(s, "A", 0, &l, true); }, true},
-      {"SetView without redraw",
-       [](RootViewState& s, const ViewLayout& l) { SetView(s, "B", 0, &l, false); }, false},
-      {"SetView with an empty identifier",
-       [](RootViewState& s, const ViewLayout& l) { SetView(s, "", 0, &l, true); }, false},
-      {"SetView without a layout",
-       [](RootViewState& s, const ViewLayout&) { SetView(s, "C", 0, nullptr, true); }, false},
-      {"RemoveView of a view",
-       [](RootViewState& s, const ViewLayout&) { RemoveView(s, "B", 0, true); }, true},
-      {"RemoveView of no view",
-       [](RootViewState& s, const ViewLayout&) { RemoveView(s, "Z", 0, true); }, true},
-      {"RemoveView with an empty identifier",
-       [](RootViewState& s, const ViewLayout&) { RemoveView(s, "", 0, true); }, false},
-      {"RemoveView without redraw",
-       [](RootViewState& s, const ViewLayout&) { RemoveView(s, "A", 0, false); }, false},
-      {"RemoveAllViews with redraw, list empty",
-       [](RootViewState& s, const ViewLayout&) { RemoveAllViews(s, true); }, true},
-      {"RemoveAllViews without redraw",
-       [](RootViewState& s, const ViewLayout&) { RemoveAllViews(s, false); }, false},
-  };
-  // The window has grown since the back buffer was built; a redraw must not rebuild it.
-  EnsureBackBuffer(state);
-  window.Resize(80, 60);
-  state.lastComposeMs = 777;
-  for (const Operation& operation : kOperations) {
-    recorder.ClearCalls();
-    operation.run(state, layout);
-    const Names expected = operation.composes
-                               ? Names{"GetClientRect", "GetDC", "FillRect", "BitBlt", "ReleaseDC"}
-                               : Names{};
-    EXPECT_EQ(recorder.CallNames(), expected) << operation.what;
-    if (operation.composes) {
-      EXPECT_EQ(recorder.CallsOf("BitBlt")[0].args[3], 80) << operation.what;
-    }
-    EXPECT_EQ(state.lastComposeMs, 777) << operation.what;
-    EXPECT_EQ(state.clientWidth, 64) << operation.what;
-  }
-}
-
-TEST_F(RegistryTest, RedrawBeforeAnyFrameComposesButBuildsNothing) {
-  const ViewLayout layout = Layout(0);
-  SetView(state, "A", 0, &layout, true);
-  EXPECT_EQ(recorder.CallNames({"GetDC", "BitBlt", "CreateSolidBrush", "CreateCompatibleDC",
-                                "CreateCompatibleBitmap"}),
-            (Names{"GetDC", "BitBlt"}));
-  EXPECT_EQ(state.lastComposeMs, 0);
-  EXPECT_EQ(state.memoryDC, nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The software StretchDIBits: exact copies, the platform's geometry (mirroring, clipping,
 // source rectangles, row order), the fast paths held to the per-pixel reference, and the
 // averages that HALFTONE must produce.
-#include "compose/drawing/soft/dib_transfer.h"
+#include "compose/drawing/soft/dib/dib_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/drawing/soft/dib_rows.h"
+#include "compose/drawing/soft/dib/dib_rows.h"
 
 namespace korvane::av::drawing::soft {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "compose/drawing/soft/live_objects.h"
+#include "compose/drawing/soft/objects/live_objects.h"
 #include "soft_test_support.h"
 #include "support/test_window.h"
 

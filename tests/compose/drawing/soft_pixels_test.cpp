@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compose/drawing/soft/dib_transfer.h"
+#include "compose/drawing/soft/dib/dib_transfer.h"
 #include "soft_test_support.h"
 #include "support/test_window.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "compose/drawing/soft/object_table.h"
+#include "compose/drawing/soft/objects/object_table.h"
 
 namespace korvane::av::drawing::soft::testing {
 namespace {

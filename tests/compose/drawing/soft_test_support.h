@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compose/drawing/drawing_layer.h"
-#include "compose/drawing/soft/dib_transfer.h"
+#include "compose/drawing/soft/dib/dib_transfer.h"
 
 namespace korvane::av::drawing::soft::testing {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "compose/drawing/soft/live_objects.h"
+#include "compose/drawing/soft/objects/live_objects.h"
 #include "korvane/av/host_window.h"
 #include "soft_test_support.h"
 

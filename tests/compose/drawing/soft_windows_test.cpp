@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "compose/drawing/soft/live_objects.h"
-#include "compose/drawing/soft/pixel_buffer.h"
-#include "compose/drawing/soft/window_registry.h"
+#include "compose/drawing/soft/objects/live_objects.h"
+#include "compose/drawing/soft/objects/pixel_buffer.h"
+#include "compose/drawing/soft/windows/window_registry.h"
 #include "korvane/av/host_window.h"
 #include "soft_test_support.h"
 

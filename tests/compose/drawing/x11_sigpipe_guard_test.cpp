@@ -1,6 +1,6 @@
 // The guard that keeps a failed write to a vanished X server from ending the process: tested on
 // a pipe with no reader, where every write raises SIGPIPE.
-#include "compose/drawing/soft/x11_sigpipe_guard.h"
+#include "compose/drawing/soft/x11/x11_sigpipe_guard.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,7 +1,7 @@
 // X11 windows under a real server (the suite's Xvfb): frames through a root view reach the
 // window by either present path, resizing and destruction by the host are seen, and the host's
 // own connection never hears of any of it.
-#include "compose/drawing/soft/x11_window.h"
+#include "compose/drawing/soft/x11/x11_window.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "compose/drawing/soft/window_registry.h"
-#include "compose/drawing/soft/x11_connection.h"
-#include "compose/drawing/soft/x11_pixels.h"
+#include "compose/drawing/soft/windows/window_registry.h"
+#include "compose/drawing/soft/x11/x11_connection.h"
+#include "compose/drawing/soft/x11/x11_pixels.h"
 #include "korvane/av/host_window.h"
 #include "korvane/av/host_x11_window.h"
 #include "rootview/gdi_video_root_view.h"

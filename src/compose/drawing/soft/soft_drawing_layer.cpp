@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "compose/drawing/drawing_layer.h"
-#include "compose/drawing/soft/dib_transfer.h"
-#include "compose/drawing/soft/object_table.h"
-#include "compose/drawing/soft/surface_ops.h"
-#include "compose/drawing/soft/window_registry.h"
+#include "compose/drawing/soft/dib/dib_transfer.h"
+#include "compose/drawing/soft/objects/object_table.h"
+#include "compose/drawing/soft/surface/surface_ops.h"
+#include "compose/drawing/soft/windows/window_registry.h"
 
 namespace korvane::av::drawing {
 namespace {

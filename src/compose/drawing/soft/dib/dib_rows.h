@@ -1,0 +1,68 @@
+// The row loops of a scaled transfer, as a table so that each machine runs the fastest set it
+// has and tests can run every set. All sets give the same bytes: they add the same integer
+// products and round once a pass.
+//
+// Pixels are 3 interleaved channels (blue, green, red) on the source side and 4 (the fourth
+// byte 0) on the destination side. Between the two passes of a filtered transfer a row holds
+// uint16_t values with kRowFractionBits fraction bits, which keeps the rounding of the first
+// pass out of the result; such a row must be readable for one value past the last one a
+// filter reads.
+#ifndef AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_DIB_ROWS_H
+#define AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_DIB_ROWS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "compose/drawing/soft/dib/dib_row_math.h"
+#include "compose/drawing/soft/dib/dib_taps.h"
+
+namespace korvane::av::drawing::soft {
+
+struct DibRowKernels {
+  const char* name;
+  // Copies `pixels` pixels from a 3-byte row to a 4-byte row.
+  void (*copy)(const uint8_t* src, int32_t pixels, uint8_t* dest);
+  // Destination pixel i takes source pixel columns.first[i]; `src` points at columns.base.
+  void (*pick)(const uint8_t* src, const DibTaps& columns, uint8_t* dest);
+  // Destination pixel i is the weighted sum of the columns.count source pixels from
+  // columns.first[i]; `src` points at columns.base. 8 and 16 name whole values and the
+  // intermediate row format.
+  void (*filter8To8)(const uint8_t* src, const DibTaps& columns, uint8_t* dest);
+  void (*filter8To16)(const uint8_t* src, const DibTaps& columns, uint16_t* dest);
+  void (*filter16To8)(const uint16_t* src, const DibTaps& columns, uint8_t* dest);
+  // Value i of `dest` is the weighted sum of value i of the `count` rows: a vertical pass,
+  // blind to channels.
+  void (*blend8To16)(const uint8_t* const* rows, const uint16_t* weights, int32_t count,
+                     size_t values, uint16_t* dest);
+  void (*blend16To8)(const uint16_t* const* rows, const uint16_t* weights, int32_t count,
+                     size_t values, uint8_t* dest);
+  // Destination pixel i of `pixels` is BoxPixel(rows, box, i): `rows` holds box.down rows.
+  void (*box)(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest);
+};
+
+// A set whose filters and blends are the instances of Rows::Filter and Rows::Blend, two
+// templates over the In and Out value types, and whose block means are Rows::Box.
+template <typename Rows>
+DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) copy,
+                             decltype(DibRowKernels::pick) pick) {
+  return {name,
+          copy,
+          pick,
+          Rows::template Filter<uint8_t, uint8_t>,
+          Rows::template Filter<uint8_t, uint16_t>,
+          Rows::template Filter<uint16_t, uint8_t>,
+          Rows::template Blend<uint8_t, uint16_t>,
+          Rows::template Blend<uint16_t, uint8_t>,
+          Rows::Box};
+}
+
+// Plain C++: runs everywhere.
+const DibRowKernels& PortableRowKernels();
+
+// The sets that this processor can run, the portable one first and the fastest last.
+const std::vector<const DibRowKernels*>& AvailableRowKernels();
+
+}  // namespace korvane::av::drawing::soft
+
+#endif  // AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_DIB_ROWS_H

@@ -1,0 +1,91 @@
+#include "compose/drawing/soft/dib/dib_scale.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace korvane::av::drawing::soft {
+
+namespace {
+
+// The source row of each tap, from the first column any tap reads.
+const uint8_t* SourceRow(const DibPicture& picture, const DibTaps& columns, int32_t row) {
+  return picture.Row(row) + 3 * size_t(columns.base);
+}
+
+// One tap a row: each destination row comes straight from one source row.
+void DrawPickedRows(const DibRowKernels& kernels, const DibPicture& picture, const DibTaps& columns,
+                    const DibTaps& rows, uint8_t* const* out) {
+  const int32_t pixels = static_cast<int32_t>(columns.first.size());
+  for (size_t i = 0; i < rows.first.size(); ++i) {
+    const uint8_t* src = SourceRow(picture, columns, rows.base + rows.first[i]);
+    if (columns.identity) {
+      kernels.copy(src, pixels, out[i]);
+    } else if (columns.count == 1) {
+      kernels.pick(src, columns, out[i]);
+    } else {
+      kernels.filter8To8(src, columns, out[i]);
+    }
+  }
+}
+
+// Rows that shrink: the source rows under each destination row are blended first, over the
+// columns that the taps read, and the blend is then filtered across; every destination row
+// costs one pass over its source rows.
+void DrawBlendedRows(const DibRowKernels& kernels, const DibPicture& picture,
+                     const DibTaps& columns, const DibTaps& rows, uint8_t* const* out) {
+  const size_t values = 3 * size_t(columns.span);
+  std::vector<uint16_t> blend(values + 1);  // filters read one value past what they use
+  std::vector<const uint8_t*> sources(size_t(rows.count));
+  for (size_t i = 0; i < rows.first.size(); ++i) {
+    for (int32_t t = 0; t < rows.count; ++t) {
+      sources[size_t(t)] = SourceRow(picture, columns, rows.base + rows.first[i] + t);
+    }
+    kernels.blend8To16(sources.data(), &rows.weights[i * size_t(rows.count)], rows.count, values,
+                       blend.data());
+    kernels.filter16To8(blend.data(), columns, out[i]);
+  }
+}
+
+// Rows that enlarge: each source row is filtered across once, into a ring of as many rows as
+// a destination row has taps, and destination rows blend those.
+void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
+                      const DibTaps& columns, const DibTaps& rows, uint8_t* const* out) {
+  const size_t values = 4 * columns.first.size();
+  const size_t slots = size_t(rows.count);
+  std::vector<uint16_t> ring(values * slots);
+  std::vector<int32_t> held(slots, -1);
+  std::vector<const uint16_t*> filtered(slots);
+  for (size_t i = 0; i < rows.first.size(); ++i) {
+    for (size_t t = 0; t < slots; ++t) {
+      const int32_t row = rows.base + rows.first[i] + static_cast<int32_t>(t);
+      // Taps cover consecutive rows, so two rows of one destination row never share a slot.
+      const size_t slot = size_t(row) % slots;
+      uint16_t* filteredRow = &ring[slot * values];
+      if (held[slot] != row) {
+        kernels.filter8To16(SourceRow(picture, columns, row), columns, filteredRow);
+        held[slot] = row;
+      }
+      filtered[t] = filteredRow;
+    }
+    kernels.blend16To8(filtered.data(), &rows.weights[i * slots], rows.count, values, out[i]);
+  }
+}
+
+}  // namespace
+
+void ScaleDib(const DibRowKernels& kernels, const DibPicture& picture, const DibTaps& columns,
+              const DibTaps& rows, const Surface& dest, int32_t x, int32_t y) {
+  std::vector<uint8_t*> out(rows.first.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] = dest.bits + (size_t(y) + i) * dest.stride + 4 * size_t(x);
+  }
+  if (rows.count == 1) {
+    DrawPickedRows(kernels, picture, columns, rows, out.data());
+  } else if (rows.shrinks) {
+    DrawBlendedRows(kernels, picture, columns, rows, out.data());
+  } else {
+    DrawFilteredRows(kernels, picture, columns, rows, out.data());
+  }
+}
+
+}  // namespace korvane::av::drawing::soft

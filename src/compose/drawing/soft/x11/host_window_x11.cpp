@@ -1,0 +1,34 @@
+// The host's functions for its own X11 windows.
+#include <memory>
+#include <utility>
+
+#include "compose/drawing/soft/windows/window_registry.h"
+#include "compose/drawing/soft/x11/x11_connection.h"
+#include "compose/drawing/soft/x11/x11_window.h"
+#include "korvane/av/host_x11_window.h"
+
+namespace {
+
+using korvane::av::drawing::soft::X11Connection;
+using korvane::av::drawing::soft::X11Window;
+
+}  // namespace
+
+extern "C" {
+
+AV_API HWND AVAPI_AttachX11Window(uint32_t windowId) {
+  std::shared_ptr<X11Connection> connection = X11Connection::Shared();
+  if (!connection) return nullptr;
+  std::shared_ptr<X11Window> window = X11Window::Attach(std::move(connection), windowId);
+  return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+}
+
+AV_API BOOL AVAPI_DetachX11Window(HWND window) {
+  // Only an X11 window: a window of another kind is not ours to forget here.
+  if (!std::dynamic_pointer_cast<X11Window>(korvane::av::drawing::soft::FindWindow(window))) {
+    return FALSE;
+  }
+  return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+}
+
+}  // extern "C"
