@@ -8,21 +8,19 @@
 // machine.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "bench_ratios.h"
 #include "compose/drawing/drawing_layer.h"
 #include "frames/clock.h"
 #include "frames/render_frame.h"
 #include "korvane/av/host_window.h"
+#include "noise.h"
 #include "state/root_view_state.h"
 #include "views/view_registry.h"
 
@@ -32,24 +30,9 @@
 
 namespace {
 
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every allocation of the program passes here, so that a frame's allocations can be counted.
-// These replacements pair malloc with free; GCC sees operator new's result reach free and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-
-namespace {
-
 using namespace korvane::av;
+using bench::AllocationCount;
+using bench::Noise;
 using bench::Verdict;
 
 struct Size {
@@ -62,15 +45,12 @@ struct Size {
   }
 };
 
-const Size kSizes[] = {{"640x480", 640, 480}, {"1280x720", 1280, 720}, {"1920x1080", 1920, 1080}};
+const Size kSizes[] = {{"640x480", 640, 480},
+                       {"1280x720", 1280, 720},
+                       {"1920x1080", 1920, 1080},
+                       {"2560x1440", 2560, 1440},
+                       {"3840x2160", 3840, 2160}};
 const char* const kRotationNames[] = {"rotate_0", "rotate_90", "rotate_180", "rotate_270"};
-
-std::vector<uint8_t> Noise(size_t bytes) {
-  std::mt19937 engine(7);
-  std::vector<uint8_t> noise(bytes);
-  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(engine());
-  return noise;
-}
 
 // Runs `body` as the benchmark loop over frames of `bytes`.
 template <typename Body>
@@ -114,9 +94,9 @@ void IngestFrames(benchmark::State& state, const Size& size, int32_t rotate) {
   // Counted around each frame alone: the benchmark's own loop may allocate.
   int64_t allocations = 0;
   Measure(state, size.Bytes(), [&] {
-    const int64_t before = gAllocations.load(std::memory_order_relaxed);
+    const int64_t before = AllocationCount();
     ingestion.Render();
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += AllocationCount() - before;
   });
   state.counters["allocs/frame"] = static_cast<double>(allocations) / state.iterations();
 }
@@ -142,14 +122,19 @@ std::string Key(const Size& size, const char* what, int32_t rotate) {
   return Key(size, what) + "/" + kRotationNames[rotate];
 }
 
+// The most each turn may take, as a multiple of a memcpy of the frame.
+const double kMemcpyTargets[] = {1.3, 2, 1.5, 2};
+
 void PrintRatios(const bench::RatioReporter& reporter) {
   std::printf("\nRatios of this run (time over time, same frame):\n");
   for (const Size& size : kSizes) {
-    const double toMemcpy =
-        Ratio(reporter, Key(size, "render_frame", ROTATE_0), Key(size, "memcpy"));
-    if (!std::isnan(toMemcpy)) {
-      std::printf("  %-10s render_frame/rotate_0 / memcpy = %4.2f  [target <= 1.3: %s]\n",
-                  size.name, toMemcpy, Verdict(toMemcpy <= 1.3));
+    for (int32_t rotate = ROTATE_0; rotate <= ROTATE_270; ++rotate) {
+      const double toMemcpy =
+          Ratio(reporter, Key(size, "render_frame", rotate), Key(size, "memcpy"));
+      if (std::isnan(toMemcpy)) continue;
+      std::printf("  %-10s render_frame/%-10s / memcpy = %4.2f  [target <= %.1f: %s]\n",
+                  size.name, kRotationNames[rotate], toMemcpy, kMemcpyTargets[rotate],
+                  Verdict(toMemcpy <= kMemcpyTargets[rotate]));
     }
 #ifdef AVROOTVIEW_WITH_OPENCV
     for (int32_t rotate = ROTATE_90; rotate <= ROTATE_270; ++rotate) {
