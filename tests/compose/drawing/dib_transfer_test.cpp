@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compose/drawing/soft/dib/dib_rows.h"
+#include "support/bgr24_bitmap.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
@@ -30,10 +31,10 @@ class Picture {
       : width_(width),
         height_(height),
         topDown_(topDown),
-        stride_((3 * size_t(width) + 3) & ~size_t{3}),
+        stride_(av::testing::Bgr24Stride(width)),
         bytes_((size_t(height) - 1) * stride_ + 3 * size_t(width), 0xEE) {
-    info_.bmiHeader = BITMAPINFOHEADER{
-        sizeof(BITMAPINFOHEADER), width, topDown ? -height : height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info_ = topDown ? av::testing::TopDownBgr24Info(width, height)
+                    : av::testing::BottomUpBgr24Info(width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const Color color = paint(x, y);
