@@ -16,15 +16,16 @@
 
 #include "compose/drawing/soft/dib/dib_rows.h"
 #include "support/bgr24_bitmap.h"
+#include "support/guarded_bytes.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
 
 using Color = uint32_t;  // 0x00RRGGBB: blue in the low byte, as the pixel bytes are stored
 
-// A 24-bit picture with rows padded to 4 bytes, in an allocation of exactly the bytes that
-// its rows reach (the last row carries no padding), so that AddressSanitizer faults on any
-// read past it. Padding bytes hold garbage that must never show.
+// A 24-bit picture with rows padded to 4 bytes, in exactly the bytes that its rows reach (the
+// last row carries no padding), up against a guard page, so that any read past it faults.
+// Padding bytes hold garbage that must never show.
 class Picture {
  public:
   Picture(int width, int height, bool topDown, const std::function<Color(int x, int y)>& paint)
@@ -65,13 +66,14 @@ class Picture {
   int height_;
   bool topDown_;
   size_t stride_;
-  std::vector<uint8_t> bytes_;
+  av::testing::GuardedBytes bytes_;
   BITMAPINFO info_{};
 };
 
 constexpr uint8_t kSentinel = 0xA5;
 
-// A BGRX surface whose rows run on past the pixels, every byte preset to kSentinel.
+// A BGRX surface whose rows run on past the pixels, every byte preset to kSentinel, up against
+// a guard page.
 class Canvas {
  public:
   Canvas(int width, int height, uint8_t fill = kSentinel)
@@ -93,13 +95,13 @@ class Canvas {
     return pixel[0] == kSentinel && pixel[1] == kSentinel && pixel[2] == kSentinel &&
            pixel[3] == kSentinel;
   }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  const av::testing::GuardedBytes& bytes() const { return bytes_; }
 
  private:
   int width_;
   int height_;
   size_t stride_;
-  std::vector<uint8_t> bytes_;
+  av::testing::GuardedBytes bytes_;
 };
 
 std::function<Color(int, int)> Noise(uint32_t seed) {
