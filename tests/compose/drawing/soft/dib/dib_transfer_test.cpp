@@ -1,6 +1,6 @@
 // The software StretchDIBits: exact copies, the platform's geometry (mirroring, clipping,
-// source rectangles, row order), the fast paths held to the per-pixel reference, and the
-// averages that HALFTONE must produce.
+// source rectangles, row order), the fast paths held to the per-pixel reference, working
+// storage reused from transfer to transfer, and the averages that HALFTONE must produce.
 #include "compose/drawing/soft/dib/dib_transfer.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +15,28 @@
 #include <vector>
 
 #include "compose/drawing/soft/dib/dib_rows.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
+#include "support/bgr24_bitmap.h"
+#include "support/guarded_bytes.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
 
 using Color = uint32_t;  // 0x00RRGGBB: blue in the low byte, as the pixel bytes are stored
 
-// A 24-bit picture with rows padded to 4 bytes, in an allocation of exactly the bytes that
-// its rows reach (the last row carries no padding), so that AddressSanitizer faults on any
-// read past it. Padding bytes hold garbage that must never show.
+// A 24-bit picture with rows padded to 4 bytes, in exactly the bytes that its rows reach (the
+// last row carries no padding), up against a guard page, so that any read past it faults.
+// Padding bytes hold garbage that must never show.
 class Picture {
  public:
   Picture(int width, int height, bool topDown, const std::function<Color(int x, int y)>& paint)
       : width_(width),
         height_(height),
         topDown_(topDown),
-        stride_((3 * size_t(width) + 3) & ~size_t{3}),
+        stride_(av::testing::Bgr24Stride(width)),
         bytes_((size_t(height) - 1) * stride_ + 3 * size_t(width), 0xEE) {
-    info_.bmiHeader = BITMAPINFOHEADER{
-        sizeof(BITMAPINFOHEADER), width, topDown ? -height : height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info_ = topDown ? av::testing::TopDownBgr24Info(width, height)
+                    : av::testing::BottomUpBgr24Info(width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const Color color = paint(x, y);
@@ -64,13 +67,14 @@ class Picture {
   int height_;
   bool topDown_;
   size_t stride_;
-  std::vector<uint8_t> bytes_;
+  av::testing::GuardedBytes bytes_;
   BITMAPINFO info_{};
 };
 
 constexpr uint8_t kSentinel = 0xA5;
 
-// A BGRX surface whose rows run on past the pixels, every byte preset to kSentinel.
+// A BGRX surface whose rows run on past the pixels, every byte preset to kSentinel, up against
+// a guard page.
 class Canvas {
  public:
   Canvas(int width, int height, uint8_t fill = kSentinel)
@@ -92,14 +96,21 @@ class Canvas {
     return pixel[0] == kSentinel && pixel[1] == kSentinel && pixel[2] == kSentinel &&
            pixel[3] == kSentinel;
   }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  const av::testing::GuardedBytes& bytes() const { return bytes_; }
 
  private:
   int width_;
   int height_;
   size_t stride_;
-  std::vector<uint8_t> bytes_;
+  av::testing::GuardedBytes bytes_;
 };
+
+// The working storage that every transfer of this program shares, as the transfers into one
+// bitmap do: a table or row left by one transfer must never leak into the next.
+DibScratch& SharedScratch() {
+  static DibScratch scratch;
+  return scratch;
+}
 
 std::function<Color(int, int)> Noise(uint32_t seed) {
   auto engine = std::make_shared<std::mt19937>(seed);
@@ -142,8 +153,9 @@ TEST(DibTransfer, OneToOneCopiesEveryPixelExactly) {
                          << " mode " << mode << ", " << kernels->name << " rows");
             Picture picture(width, height, topDown, Noise(uint32_t(width * 7 + height)));
             Canvas canvas(width + 4, height + 3);
-            ASSERT_EQ(height, TransferDibWith(*kernels, canvas.surface(), 2, 1, width, height, 0, 0,
-                                              width, height, picture.bits(), picture.info(), mode));
+            ASSERT_EQ(height,
+                      TransferDibWith(*kernels, canvas.surface(), 2, 1, width, height, 0, 0, width,
+                                      height, picture.bits(), picture.info(), mode, SharedScratch()));
             for (int y = 0; y < canvas.height(); ++y) {
               for (int x = 0; x < canvas.width(); ++x) {
                 const bool inside = x >= 2 && x < 2 + width && y >= 1 && y < 1 + height;
@@ -289,7 +301,8 @@ void ExpectMatchesReference(Picture& picture, int canvasWidth, int canvasHeight,
     Canvas& fast = drawn.emplace_back(canvasWidth, canvasHeight);
     EXPECT_EQ(referenceRows, TransferDibWith(*kernels, fast.surface(), dest.x, dest.y, dest.width,
                                              dest.height, src.x, src.y, src.width, src.height,
-                                             picture.bits(), picture.info(), mode));
+                                             picture.bits(), picture.info(), mode,
+                                             SharedScratch()));
     if (tolerance < 0) tolerance = mode == HALFTONE ? kHalftoneTolerance : 0;
     EXPECT_TRUE(SameDrawing(fast, reference, tolerance));
     EXPECT_TRUE(SameDrawing(fast, drawn.front(), 0));
@@ -308,8 +321,9 @@ TEST(DibTransfer, ScalingMatchesTheReference) {
       {39, 3, -50, 7},     // mirrored, over both sides
       {2, 2, 1, 1},        // a single pixel
   };
-  const Rect sizes[] = {{0, 0, 1, 1}, {0, 0, 2, 3},   {0, 0, 3, 2},
-                        {0, 0, 5, 5}, {0, 0, 17, 11}, {0, 0, 641, 3}};
+  // 3 x 641 shrinks down by more than a vector blend's taps hold at once.
+  const Rect sizes[] = {{0, 0, 1, 1},   {0, 0, 2, 3},   {0, 0, 3, 2},  {0, 0, 5, 5},
+                        {0, 0, 17, 11}, {0, 0, 641, 3}, {0, 0, 3, 641}};
   for (const Rect& size : sizes) {
     const Rect sources[] = {
         {0, 0, size.width, size.height},  // the whole picture
