@@ -19,6 +19,7 @@
 #include "compose/drawing/drawing_layer.h"
 #include "frames/clock.h"
 #include "frames/render_frame.h"
+#include "frames/rotate.h"
 #include "korvane/av/host_window.h"
 #include "noise.h"
 #include "state/root_view_state.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     }
 #endif
   }
+  std::printf("Turning kernels: %s\n", AvailableRotationKernels().back()->name);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter);

@@ -11,6 +11,11 @@ const CpuFeatures& HostCpuFeatures() {
     // Every SSSE3 kernel also uses SSE2 instructions.
     found.ssse3 = found.sse2 && __builtin_cpu_supports("ssse3");
 #endif
+#ifdef AVROOTVIEW_AVX512
+    // The compiler's check also asks whether the system saves the registers these use.
+    found.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+#endif
     return found;
   }();
   return features;

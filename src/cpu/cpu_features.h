@@ -11,12 +11,19 @@
 #define AVROOTVIEW_SSE2 __attribute__((target("sse2")))
 #define AVROOTVIEW_SSSE3 __attribute__((target("ssse3")))
 #endif
+// The AVX-512 kernels keep sixteen and more vectors live, which only 64-bit code has registers
+// for. They use byte and word lanes, the 256- and 128-bit forms and byte permutes: AVX512F, BW,
+// VL and VBMI together.
+#if defined(AVROOTVIEW_X86) && defined(__x86_64__)
+#define AVROOTVIEW_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#endif
 
 namespace korvane::av {
 
 struct CpuFeatures {
   bool sse2;
   bool ssse3;
+  bool avx512;
 };
 
 // Asked of the processor once; every extension is false where no kernels are built for it.

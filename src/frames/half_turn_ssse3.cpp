@@ -1,4 +1,4 @@
-#include "frames/rotate_ssse3.h"
+#include "frames/rotate_x86.h"
 
 #ifdef AVROOTVIEW_X86
 

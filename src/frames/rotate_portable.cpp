@@ -9,6 +9,7 @@
 namespace korvane::av {
 namespace {
 
+// Every set copies an unturned picture so: nothing beats the C library's copy.
 void CopyUnturned(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
                   int32_t height) {
   if (width <= 0 || height <= 0) return;

@@ -1,6 +1,6 @@
 #include "cpu/cpu_features.h"
 #include "frames/rotate.h"
-#include "frames/rotate_ssse3.h"
+#include "frames/rotate_x86.h"
 
 namespace korvane::av {
 
@@ -9,6 +9,9 @@ const std::vector<const RotationKernels*>& AvailableRotationKernels() {
     std::vector<const RotationKernels*> found{&PortableRotationKernels()};
 #ifdef AVROOTVIEW_X86
     if (HostCpuFeatures().ssse3) found.push_back(&Ssse3RotationKernels());
+#endif
+#ifdef AVROOTVIEW_AVX512
+    if (HostCpuFeatures().avx512) found.push_back(&Avx512RotationKernels());
 #endif
     return found;
   }();

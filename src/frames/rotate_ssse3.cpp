@@ -1,4 +1,4 @@
-#include "frames/rotate_ssse3.h"
+#include "frames/rotate_x86.h"
 
 #ifdef AVROOTVIEW_X86
 
@@ -24,7 +24,6 @@ struct Ssse3Turns {
 }  // namespace
 
 const RotationKernels& Ssse3RotationKernels() {
-  // Nothing beats the C library's copy of a picture that stays as it is.
   static const RotationKernels kernels =
       MakeRotationKernels<Ssse3Turns>("ssse3", PortableRotationKernels().copy[0]);
   return kernels;

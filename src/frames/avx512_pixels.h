@@ -1,0 +1,46 @@
+// Loads and stores of sixteen three-byte pixels, 48 bytes, for the AVX-512 kernels. Only for
+// files that are compiled for x86-64.
+#ifndef AVROOTVIEW_FRAMES_AVX512_PIXELS_H
+#define AVROOTVIEW_FRAMES_AVX512_PIXELS_H
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cpu/cpu_features.h"
+
+namespace korvane::av {
+
+constexpr int32_t kAvx512Pixels = 16;
+constexpr size_t kAvx512Bytes = 64;
+
+// The bytes of the first `pixels` pixels, at most sixteen.
+inline __mmask64 PixelMask(int32_t pixels) { return (__mmask64{1} << (3 * pixels)) - 1; }
+
+// `pixels` pixels from `p`, the rest of the vector zero. A plain load, which reads the whole
+// vector, when `wide`: the processor makes a masked load that misses the cache much slower.
+AVROOTVIEW_AVX512 inline __m512i LoadPixels(const uint8_t* p, int32_t pixels, bool wide) {
+  return wide ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(PixelMask(pixels), p);
+}
+
+// Sixteen pixels to `p`; when `spill`, with the sixteen bytes after them too, in one store.
+AVROOTVIEW_AVX512 inline void StoreSixteen(uint8_t* p, __m512i v, bool spill) {
+  if (spill) {
+    _mm512_storeu_si512(p, v);
+    return;
+  }
+  // The zero-masking forms, whose intrinsics compile without a stray warning.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_maskz_extracti64x4_epi64(0xF, v, 0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
+}
+
+// The first `pixels` pixels of `v` to `p`, and nothing after them.
+AVROOTVIEW_AVX512 inline void StorePixels(uint8_t* p, __m512i v, int32_t pixels) {
+  if (pixels == kAvx512Pixels) return StoreSixteen(p, v, false);
+  _mm512_mask_storeu_epi8(p, PixelMask(pixels), v);
+}
+
+}  // namespace korvane::av
+
+#endif  // AVROOTVIEW_FRAMES_AVX512_PIXELS_H
