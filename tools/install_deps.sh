@@ -9,7 +9,8 @@ packages=(
   libpng-dev libxcb1-dev libxcb-shm0-dev libx11-dev xvfb xauth x11-utils valgrind
   g++-mingw-w64-i686 wine wine32:i386
 )
-[ "${1:-}" = "--with-opencv" ] && packages+=(libopencv-dev)
+# The peers that the benchmarks run beside our own code, when asked for; nothing else needs them.
+[ "${1:-}" = "--with-bench-peers" ] && packages+=(libopencv-dev libyuv-dev)
 
 missing=()
 for package in "${packages[@]}"; do
