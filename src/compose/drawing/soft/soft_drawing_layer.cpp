@@ -45,10 +45,12 @@ RECT SpannedRect(int x, int y, int width, int height) {
               clamp(std::max<int64_t>(x, x2)), clamp(std::max<int64_t>(y, y2))};
 }
 
-// Runs `draw` on the target's pixels: the bitmap's, or the window's, which then shows `area`.
+// Runs `draw` on the target's pixels: the bitmap's, held for the while, or the window's, which
+// then shows `area`.
 void DrawInto(const DrawTarget& target, const RECT& area,
               const std::function<void(const Surface&)>& draw) {
   if (target.bitmap) {
+    std::lock_guard<std::mutex> lock(target.bitmap->drawing);
     draw(target.bitmap->pixels.AsSurface());
   } else if (target.window) {
     target.window->Draw(area, draw);
@@ -104,6 +106,11 @@ class SoftDrawingLayer final : public DrawingLayer {
     const auto color = Objects().BrushColor(brush);
     const auto target = Objects().Target(dc);
     if (!color || !target) return 0;
+    if (target->bitmap) {
+      std::lock_guard<std::mutex> lock(target->bitmap->drawing);
+      target->bitmap->pixels.Fill(*rect, *color);
+      return 1;
+    }
     DrawInto(*target, *rect, [&](const Surface& surface) { FillSurface(surface, *rect, *color); });
     return 1;
   }
@@ -119,13 +126,13 @@ class SoftDrawingLayer final : public DrawingLayer {
     const int mode = target->stretchMode;
     if (target->bitmap) {
       soft::SoftBitmap& bitmap = *target->bitmap;
-      // Two threads drawing into one bitmap at once are not the steady case: the second one
-      // works in storage of its own.
-      std::unique_lock<std::mutex> kept(bitmap.scratchMutex, std::try_to_lock);
-      soft::DibScratch own;
-      return soft::TransferDib(bitmap.pixels.AsSurface(), destX, destY, destWidth, destHeight,
-                               srcX, srcY, srcWidth, srcHeight, bits, info, mode,
-                               kept.owns_lock() ? bitmap.scratch : own);
+      std::lock_guard<std::mutex> lock(bitmap.drawing);
+      RECT drawn;
+      const int rows = soft::TransferDib(bitmap.pixels.ForCoveringDraw(), destX, destY, destWidth,
+                                         destHeight, srcX, srcY, srcWidth, srcHeight, bits, info,
+                                         mode, bitmap.scratch, &drawn);
+      bitmap.pixels.Covered(drawn);
+      return rows;
     }
     int rows = 0;
     DrawInto(*target, SpannedRect(destX, destY, destWidth, destHeight),
@@ -143,9 +150,24 @@ class SoftDrawingLayer final : public DrawingLayer {
     const auto target = Objects().Target(dest);
     // Pixels are read only from memory contexts.
     if (!source || !source->bitmap || !target) return FALSE;
-    const Surface from = source->bitmap->pixels.AsSurface();
+    soft::SoftBitmap& from = *source->bitmap;
+    if (target->bitmap) {
+      // One bitmap may be both ends of the copy.
+      std::unique_lock<std::mutex> fromLock(from.drawing, std::defer_lock);
+      std::unique_lock<std::mutex> toLock(target->bitmap->drawing, std::defer_lock);
+      if (&from == target->bitmap.get()) {
+        fromLock.lock();
+      } else {
+        std::lock(fromLock, toLock);
+      }
+      soft::CopySurface(target->bitmap->pixels.AsSurface(), destX, destY, width, height,
+                        from.pixels.AsSurface(), srcX, srcY);
+      return TRUE;
+    }
+    std::lock_guard<std::mutex> lock(from.drawing);
+    const Surface pixels = from.pixels.AsSurface();
     DrawInto(*target, SpannedRect(destX, destY, width, height), [&](const Surface& surface) {
-      soft::CopySurface(surface, destX, destY, width, height, from, srcX, srcY);
+      soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
     });
     return TRUE;
   }

@@ -13,7 +13,8 @@ namespace korvane::av::drawing::soft {
 int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX, int destY,
                     int destWidth, int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
                     const void* bits, const BITMAPINFO* info, int stretchMode,
-                    DibScratch& scratch) {
+                    DibScratch& scratch, RECT* drawn) {
+  if (drawn != nullptr) *drawn = RECT{0, 0, 0, 0};
   DibPicture picture;
   if (!ReadDibPicture(info, bits, &picture) || !IsUsableSurface(dest)) return 0;
   if (srcWidth <= 0 || srcHeight <= 0 || destWidth == 0 || destHeight == 0) return 0;
@@ -24,6 +25,8 @@ int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX
                   dest.height, &down)) {
     return 0;
   }
+  // Both ways of drawing write every pixel of the axes' spans.
+  if (drawn != nullptr) *drawn = RECT{across.begin, down.begin, across.end, down.end};
   const bool halftone = stretchMode == HALFTONE;
   if (halftone && DrawBoxShrink(kernels, picture, across, down, dest, scratch)) {
     return down.end - down.begin;
@@ -36,9 +39,9 @@ int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX
 
 int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight, int srcX,
                 int srcY, int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                int stretchMode, DibScratch& scratch) {
+                int stretchMode, DibScratch& scratch, RECT* drawn) {
   return TransferDibWith(*AvailableRowKernels().back(), dest, destX, destY, destWidth, destHeight,
-                         srcX, srcY, srcWidth, srcHeight, bits, info, stretchMode, scratch);
+                         srcX, srcY, srcWidth, srcHeight, bits, info, stretchMode, scratch, drawn);
 }
 
 int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight, int srcX,

@@ -27,10 +27,12 @@ int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int de
 struct DibScratch;
 
 // The same, with working storage kept by the caller (dib_scratch.h): transfers that come
-// again with the same sizes allocate nothing.
+// again with the same sizes allocate nothing. Unless `drawn` is null, the rectangle of `dest`
+// whose every pixel was written goes there (empty when nothing was): a transfer writes no other.
 int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight,
                 int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
-                const BITMAPINFO* info, int stretchMode, DibScratch& scratch);
+                const BITMAPINFO* info, int stretchMode, DibScratch& scratch,
+                RECT* drawn = nullptr);
 
 struct DibRowKernels;
 
@@ -39,7 +41,7 @@ struct DibRowKernels;
 int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX, int destY,
                     int destWidth, int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
                     const void* bits, const BITMAPINFO* info, int stretchMode,
-                    DibScratch& scratch);
+                    DibScratch& scratch, RECT* drawn = nullptr);
 
 // The same, one destination pixel at a time with no shortcut: the plain reference that tests
 // hold the fast paths to.

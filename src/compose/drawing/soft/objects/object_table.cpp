@@ -54,7 +54,7 @@ HBRUSH ObjectTable::AddBrush(COLORREF color) { return HandleFromId<HBRUSH>(Add(S
 
 HBITMAP ObjectTable::AddBitmap(PixelBuffer pixels) {
   auto bitmap = std::make_shared<SoftBitmap>();
-  bitmap->pixels = std::move(pixels);
+  bitmap->pixels = BitmapPixels(std::move(pixels));
   return HandleFromId<HBITMAP>(Add(std::move(bitmap)));
 }
 

@@ -16,19 +16,22 @@
 
 #include "compose/drawing/gdi_types.h"
 #include "compose/drawing/soft/dib/dib_scratch.h"
+#include "compose/drawing/soft/objects/bitmap_pixels.h"
 #include "compose/drawing/soft/objects/pixel_buffer.h"
 #include "compose/drawing/soft/windows/soft_window.h"
 
 namespace korvane::av::drawing::soft {
 
 struct SoftBitmap {
-  PixelBuffer pixels;
+  // Held by every call that reads or draws the pixels, which go one at a time: a fill may
+  // wait for the draws that follow it, and they share the scratch.
+  std::mutex drawing;
+  BitmapPixels pixels;
   uintptr_t id = 0;
   // The memory context it is selected into, 0 for none; guarded by the table's lock.
   uintptr_t selectedInto = 0;
   // The working storage of scaled transfers into it, kept so that a steady stream of them
-  // allocates nothing; one transfer at a time holds it.
-  std::mutex scratchMutex;
+  // allocates nothing.
   DibScratch scratch;
 };
 
