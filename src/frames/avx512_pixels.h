@@ -3,7 +3,7 @@
 #ifndef AVROOTVIEW_FRAMES_AVX512_PIXELS_H
 #define AVROOTVIEW_FRAMES_AVX512_PIXELS_H
 
-#include <immintrin.h>
+#include "cpu/x86_intrinsics.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +30,8 @@ AVROOTVIEW_AVX512 inline void StoreSixteen(uint8_t* p, __m512i v, bool spill) {
     _mm512_storeu_si512(p, v);
     return;
   }
-  // The zero-masking forms, whose intrinsics compile without a stray warning.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_maskz_extracti64x4_epi64(0xF, v, 0));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(v));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(v, 2));
 }
 
 // The first `pixels` pixels of `v` to `p`, and nothing after them.

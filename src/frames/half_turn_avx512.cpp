@@ -16,8 +16,7 @@ AVROOTVIEW_AVX512 inline __m512i Reversed(__m512i pixels, int32_t count) {
       25, 26, 21, 22, 23, 18, 19, 20, 15, 16, 17, 12, 13, 14, 9,  10, 11, 6,  7,  8,  3,  4,
       5,  0,  1,  2,  63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
   const __m512i shift = _mm512_set1_epi8(static_cast<char>(kPixelBytes * (kAvx512Pixels - count)));
-  return _mm512_maskz_permutexvar_epi8(~__mmask64{0},
-                                       _mm512_sub_epi8(_mm512_load_si512(kReverse), shift), pixels);
+  return _mm512_permutexvar_epi8(_mm512_sub_epi8(_mm512_load_si512(kReverse), shift), pixels);
 }
 
 }  // namespace

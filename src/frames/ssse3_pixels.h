@@ -3,7 +3,7 @@
 #ifndef AVROOTVIEW_FRAMES_SSSE3_PIXELS_H
 #define AVROOTVIEW_FRAMES_SSSE3_PIXELS_H
 
-#include <immintrin.h>
+#include "cpu/x86_intrinsics.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -39,6 +39,9 @@ struct DibRowKernels {
                      size_t values, uint8_t* dest);
   // Destination pixel i of `pixels` is BoxPixel(rows, box, i): `rows` holds box.down rows.
   void (*box)(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest);
+  // Lays out columns.plan for this set's filters, once a table; null for a set whose filters
+  // read the tables as they are.
+  void (*plan)(DibTaps& columns);
 };
 
 // A set whose filters and blends are the instances of Rows::Filter and Rows::Blend, two
@@ -54,7 +57,8 @@ DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) cop
           Rows::template Filter<uint16_t, uint8_t>,
           Rows::template Blend<uint8_t, uint16_t>,
           Rows::template Blend<uint16_t, uint8_t>,
-          Rows::Box};
+          Rows::Box,
+          nullptr};
 }
 
 // Plain C++: runs everywhere.

@@ -12,6 +12,9 @@ const std::vector<const DibRowKernels*>& AvailableRowKernels() {
     if (cpu.sse2) found.push_back(&Sse2RowKernels());
     if (cpu.ssse3) found.push_back(&Ssse3RowKernels());
 #endif
+#ifdef AVROOTVIEW_AVX512
+    if (cpu.avx512) found.push_back(&Avx512RowKernels());
+#endif
     return found;
   }();
   return sets;

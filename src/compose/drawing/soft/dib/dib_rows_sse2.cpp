@@ -2,7 +2,7 @@
 
 #ifdef AVROOTVIEW_X86
 
-#include <immintrin.h>
+#include "cpu/x86_intrinsics.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,14 +121,6 @@ struct Block {
   }
 };
 
-// Rows go in pairs; an odd row out is paired with itself at weight 0.
-template <typename In>
-struct RowPair {
-  const In* a;
-  const In* b;
-  __m128i weights;
-};
-
 // kPairs is the pair count when known at compile time, 0 when it is not.
 template <size_t kPairs, typename In, typename Out>
 AVROOTVIEW_SSE2 void BlendPairs(const RowPair<In>* pairs, size_t pairCount, size_t values,
@@ -137,7 +129,9 @@ AVROOTVIEW_SSE2 void BlendPairs(const RowPair<In>* pairs, size_t pairCount, size
   const __m128i half = _mm_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
   for (size_t i = 0; i + 16 <= values; i += 16) {
     Block block{half, half, half, half};
-    for (size_t p = 0; p < count; ++p) block.Add(pairs[p].a + i, pairs[p].b + i, pairs[p].weights);
+    for (size_t p = 0; p < count; ++p) {
+      block.Add(pairs[p].a + i, pairs[p].b + i, _mm_set1_epi32(static_cast<int>(pairs[p].weights)));
+    }
     block.template Store<DropBits<In, Out>()>(dest + i);
   }
 }
@@ -216,16 +210,6 @@ AVROOTVIEW_SSE2 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32
   }
 }
 
-// The portable set's blend of the same value types.
-inline void PortableBlend(const uint8_t* const* rows, const uint16_t* weights, int32_t count,
-                          size_t values, uint16_t* dest) {
-  PortableRowKernels().blend8To16(rows, weights, count, values, dest);
-}
-inline void PortableBlend(const uint16_t* const* rows, const uint16_t* weights, int32_t count,
-                          size_t values, uint8_t* dest) {
-  PortableRowKernels().blend16To8(rows, weights, count, values, dest);
-}
-
 struct Sse2Rows {
   template <typename In, typename Out>
   AVROOTVIEW_SSE2 static void Filter(const In* src, const DibTaps& columns, Out* dest) {
@@ -244,17 +228,10 @@ struct Sse2Rows {
   template <typename In, typename Out>
   AVROOTVIEW_SSE2 static void Blend(const In* const* rows, const uint16_t* weights, int32_t count,
                                     size_t values, Out* dest) {
-    // The pairs live on the stack: this runs once a destination row. Shrinks so steep that
-    // they do not fit are rare, and the portable loops give the same bytes.
-    constexpr int32_t kMaxPairs = 64;
-    if (count > 2 * kMaxPairs) return PortableBlend(rows, weights, count, values, dest);
-    RowPair<In> pairs[kMaxPairs];
-    size_t pairCount = 0;
-    for (int32_t t = 0; t < count; t += 2) {
-      const bool both = t + 1 < count;
-      pairs[pairCount++] = {rows[t], rows[both ? t + 1 : t],
-                            WeightPair(weights[t], both ? weights[t + 1] : 0)};
-    }
+    RowPair<In> pairs[kMostRowPairs];
+    const size_t pairCount = PairRows(rows, weights, count, pairs);
+    // The portable loops give the same bytes.
+    if (pairCount == 0) return PortableBlend(rows, weights, count, values, dest);
     // The bilinear case gets a loop without a pair loop inside.
     if (pairCount == 1) {
       BlendPairs<1>(pairs, 1, values, dest);

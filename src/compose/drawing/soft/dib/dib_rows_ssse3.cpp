@@ -2,7 +2,7 @@
 
 #ifdef AVROOTVIEW_X86
 
-#include <immintrin.h>
+#include "cpu/x86_intrinsics.h"
 
 namespace korvane::av::drawing::soft {
 
@@ -111,25 +111,16 @@ AVROOTVIEW_SSSE3 void BoxRowShuffled(const uint8_t* const* rows, const DibBox& b
   for (; i < pixels; ++i) BoxPixel(rows, box, i, dest + 4 * size_t(i));
 }
 
-// Square blocks, the usual shrinks, get their row count at compile time.
-template <int kAcross>
-AVROOTVIEW_SSSE3 void BoxRowAcross(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
-                                   uint8_t* dest) {
-  if (box.down == kAcross) return BoxRowShuffled<kAcross, kAcross>(rows, box, pixels, dest);
-  BoxRowShuffled<kAcross, 0>(rows, box, pixels, dest);
-}
+struct ShuffledBoxRows {
+  template <int kAcross, int kDown>
+  static void Row(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest) {
+    BoxRowShuffled<kAcross, kDown>(rows, box, pixels, dest);
+  }
+};
 
-AVROOTVIEW_SSSE3 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
-                             uint8_t* dest) {
-  switch (box.across) {
-    case 2:
-      return BoxRowAcross<2>(rows, box, pixels, dest);
-    case 3:
-      return BoxRowAcross<3>(rows, box, pixels, dest);
-    case 4:
-      return BoxRowAcross<4>(rows, box, pixels, dest);
-    default:
-      return Sse2RowKernels().box(rows, box, pixels, dest);
+void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest) {
+  if (!BoxRowOfWidth<ShuffledBoxRows, 2>(rows, box, pixels, dest)) {
+    Sse2RowKernels().box(rows, box, pixels, dest);
   }
 }
 

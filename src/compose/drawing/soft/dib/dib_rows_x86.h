@@ -8,7 +8,7 @@
 
 #ifdef AVROOTVIEW_X86
 
-#include <immintrin.h>
+#include "cpu/x86_intrinsics.h"
 
 namespace korvane::av::drawing::soft {
 
@@ -22,11 +22,73 @@ AVROOTVIEW_SSE2 inline __m128i BoxMeans(__m128i totals, const DibBox& box) {
   return _mm_and_si128(means, keepThree);
 }
 
+// The portable set's blend of the same value types, for blends too steep for a set's own.
+inline void PortableBlend(const uint8_t* const* rows, const uint16_t* weights, int32_t count,
+                          size_t values, uint16_t* dest) {
+  PortableRowKernels().blend8To16(rows, weights, count, values, dest);
+}
+inline void PortableBlend(const uint16_t* const* rows, const uint16_t* weights, int32_t count,
+                          size_t values, uint8_t* dest) {
+  PortableRowKernels().blend16To8(rows, weights, count, values, dest);
+}
+
+// Rows of a blend in pairs, the two weights side by side in one 32-bit value for a 16-bit
+// multiply-add of values interleaved lane by lane; an odd row out is paired with itself at
+// weight 0. The pairs live on the stack, as the blends run once a destination row.
+template <typename In>
+struct RowPair {
+  const In* a;
+  const In* b;
+  uint32_t weights;
+};
+
+constexpr int32_t kMostRowPairs = 64;
+
+// Fills `pairs` and gives their count; 0 for more rows than they hold, which are rare shrinks.
+template <typename In>
+size_t PairRows(const In* const* rows, const uint16_t* weights, int32_t count,
+                RowPair<In> (&pairs)[kMostRowPairs]) {
+  if (count > 2 * kMostRowPairs) return 0;
+  size_t pairCount = 0;
+  for (int32_t t = 0; t < count; t += 2) {
+    const bool both = t + 1 < count;
+    pairs[pairCount++] = {rows[t], rows[both ? t + 1 : t],
+                          weights[t] | uint32_t(both ? weights[t + 1] : 0) << 16};
+  }
+  return pairCount;
+}
+
+// Runs Rows::Row<kAcross, kDown> for a block kFirst to 4 pixels wide, kDown the block's height
+// for a square one and 0 for any other; false, running nothing, for a wider or narrower block.
+template <typename Rows, int kFirst, int kAcross = kFirst>
+bool BoxRowOfWidth(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest) {
+  if constexpr (kAcross > 4) {
+    return false;
+  } else {
+    if (box.across != kAcross) {
+      return BoxRowOfWidth<Rows, kFirst, kAcross + 1>(rows, box, pixels, dest);
+    }
+    // Square blocks, the usual shrinks, get their row count at compile time.
+    if (box.down == kAcross) {
+      Rows::template Row<kAcross, kAcross>(rows, box, pixels, dest);
+    } else {
+      Rows::template Row<kAcross, 0>(rows, box, pixels, dest);
+    }
+    return true;
+  }
+}
+
 // Filters and blends as 16-bit multiply-adds of tap pairs; block means from column totals.
 const DibRowKernels& Sse2RowKernels();
 // The SSE2 set with copies that move four pixels a byte shuffle, and block means 2 to 4 pixels
 // wide that total the neighbours of a shuffle in one multiply-add.
 const DibRowKernels& Ssse3RowKernels();
+
+#ifdef AVROOTVIEW_AVX512
+// The SSSE3 set with copies, blends and block means of 64-byte vectors, and filters that gather
+// the taps of four destination pixels with one byte permute.
+const DibRowKernels& Avx512RowKernels();
+#endif
 
 }  // namespace korvane::av::drawing::soft
 

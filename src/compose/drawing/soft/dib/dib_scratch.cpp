@@ -1,5 +1,7 @@
 #include "compose/drawing/soft/dib/dib_scratch.h"
 
+#include "compose/drawing/soft/dib/dib_rows.h"
+
 namespace korvane::av::drawing::soft {
 namespace {
 
@@ -24,6 +26,15 @@ const DibTaps& AxisTaps(const DibAxis& axis, bool halftone, DibAxisTaps& table) 
   table.axis = axis;
   table.halftone = halftone;
   table.built = true;
+  return table.taps;
+}
+
+const DibTaps& ColumnTaps(const DibAxis& axis, bool halftone, const DibRowKernels& kernels,
+                          DibAxisTaps& table) {
+  AxisTaps(axis, halftone, table);
+  if (kernels.plan != nullptr && table.taps.plan.plannedBy != kernels.plan) {
+    kernels.plan(table.taps);
+  }
   return table.taps;
 }
 

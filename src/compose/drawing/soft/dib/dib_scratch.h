@@ -36,6 +36,12 @@ struct DibScratch {
 // the same axis and mode, built into it otherwise.
 const DibTaps& AxisTaps(const DibAxis& axis, bool halftone, DibAxisTaps& table);
 
+struct DibRowKernels;
+
+// AxisTaps for the columns, which `kernels` filter: with their plan laid out, if they have one.
+const DibTaps& ColumnTaps(const DibAxis& axis, bool halftone, const DibRowKernels& kernels,
+                          DibAxisTaps& table);
+
 }  // namespace korvane::av::drawing::soft
 
 #endif  // AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_DIB_SCRATCH_H

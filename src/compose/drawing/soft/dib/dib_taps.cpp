@@ -15,6 +15,7 @@ class TapTable {
       : axis_(axis), taps_(*taps) {
     taps_.count = static_cast<int32_t>(count);
     taps_.shrinks = shrinks;
+    taps_.plan.plannedBy = nullptr;
     const size_t positions = static_cast<size_t>(axis.end - axis.begin);
     taps_.first.clear();
     taps_.weights.clear();

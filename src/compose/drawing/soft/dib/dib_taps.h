@@ -16,6 +16,22 @@ constexpr uint32_t kWeightOne = 1u << kWeightBits;
 // 16-bit pairs computes a tap pair at once. A lone full weight loses 1/32768.
 constexpr uint16_t kWeightMax = kWeightOne - 1;
 
+struct DibTaps;
+
+// Sixty-four bytes, aligned as a vector register that loads them.
+struct alignas(64) DibTapBlock {
+  uint8_t bytes[64];
+};
+
+// The taps again, in the layout that one set of row loops gathers them in (dib_rows.h), made by
+// that set's own `plan` function, which `plannedBy` names: null until one has made it, and
+// again whenever the taps are built anew.
+struct DibTapPlan {
+  void (*plannedBy)(DibTaps& taps) = nullptr;
+  std::vector<int32_t> starts;
+  std::vector<DibTapBlock> blocks;
+};
+
 // Every position has `count` taps on consecutive source pixels, all inside the visible source;
 // taps a narrower footprint does not need carry weight 0.
 struct DibTaps {
@@ -26,6 +42,7 @@ struct DibTaps {
   bool identity;               // one tap a position, on consecutive ascending source pixels: a copy
   std::vector<int32_t> first;  // per position from axis.begin, its first tap, relative to base
   std::vector<uint16_t> weights;  // `count` a position, summing to kWeightOne (see kWeightMax)
+  DibTapPlan plan;
 };
 
 // Each fills `taps` afresh, in the storage that it already holds where that is enough.

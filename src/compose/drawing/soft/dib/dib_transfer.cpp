@@ -31,7 +31,7 @@ int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX
   if (halftone && DrawBoxShrink(kernels, picture, across, down, dest, scratch)) {
     return down.end - down.begin;
   }
-  const DibTaps& columns = AxisTaps(across, halftone, scratch.columns);
+  const DibTaps& columns = ColumnTaps(across, halftone, kernels, scratch.columns);
   const DibTaps& rows = AxisTaps(down, halftone, scratch.rows);
   ScaleDib(kernels, picture, columns, rows, dest, across.begin, down.begin, scratch);
   return down.end - down.begin;

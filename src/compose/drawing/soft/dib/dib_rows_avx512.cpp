@@ -1,0 +1,424 @@
+#include "compose/drawing/soft/dib/dib_rows_x86.h"
+
+#ifdef AVROOTVIEW_AVX512
+
+#include "cpu/x86_intrinsics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "compose/drawing/soft/dib/dib_row_math.h"
+
+namespace korvane::av::drawing::soft {
+
+namespace {
+
+constexpr __mmask64 kAllBytes = ~__mmask64{0};
+// Blue, green and red of every four bytes, or of every four 16-bit values.
+constexpr __mmask64 kColourBytes = 0x7777777777777777ull;
+constexpr __mmask32 kColourValues = 0x77777777u;
+
+inline __mmask64 FirstBytes(size_t count) {
+  return count >= 64 ? kAllBytes : (__mmask64{1} << count) - 1;
+}
+
+inline __mmask32 FirstValues(size_t count) {
+  return count >= 32 ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+}
+
+// ---- Copies --------------------------------------------------------------------------------
+
+AVROOTVIEW_AVX512 void CopyRow(const uint8_t* src, int32_t pixels, uint8_t* dest) {
+  // Byte 4p + k of sixteen pixels is byte 3p + k of their 48; the fourth bytes are masked to 0.
+  alignas(64) static constexpr uint8_t kSpread[64] = {
+      0,  1,  2,  0, 3,  4,  5,  0, 6,  7,  8,  0, 9,  10, 11, 0, 12, 13, 14, 0, 15, 16,
+      17, 0,  18, 19, 20, 0, 21, 22, 23, 0, 24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0,
+      33, 34, 35, 0,  36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
+  const __m512i spread = _mm512_load_si512(kSpread);
+  int32_t i = 0;
+  // A whole vector reads sixteen bytes past its pixels: only while they are the row's.
+  for (; i + 22 <= pixels; i += 16, src += 48, dest += 64) {
+    _mm512_storeu_si512(dest,
+                        _mm512_maskz_permutexvar_epi8(kColourBytes, spread, _mm512_loadu_si512(src)));
+  }
+  for (; i < pixels; i += 16, src += 48, dest += 64) {
+    const size_t count = size_t(std::min(16, pixels - i));
+    const __m512i bytes = _mm512_maskz_loadu_epi8(FirstBytes(3 * count), src);
+    _mm512_mask_storeu_epi8(dest, FirstBytes(4 * count),
+                            _mm512_maskz_permutexvar_epi8(kColourBytes, spread, bytes));
+  }
+}
+
+// ---- Block means ---------------------------------------------------------------------------
+
+// Eight blocks a step. A gather puts, for each block and channel, two of the block's pixels'
+// bytes side by side in a 16-bit lane, which a multiply-add with ones totals: the first gather
+// takes the block's pixels 0 and 1, the second pixels 2 and 3. Lanes of the fourth channel,
+// and of pixels past kAcross, are masked to 0.
+template <int kAcross>
+struct BoxGathers {
+  static_assert(kAcross >= 1 && kAcross <= 4);
+  static constexpr int32_t kPixels = 8;
+  static constexpr size_t kStepBytes = 3 * kAcross * kPixels;
+  // Gathers reach into a second vector when a step's bytes do not fit one.
+  static constexpr bool kTwoVectors = kStepBytes > 64;
+  static constexpr bool kSecondGather = kAcross > 2;
+
+  struct Gather {
+    alignas(64) uint8_t index[64];
+    __mmask64 keep;
+  };
+
+  static constexpr Gather Make(int32_t firstPixel) {
+    Gather gather{};
+    for (int32_t block = 0; block < kPixels; ++block) {
+      for (int32_t channel = 0; channel < 4; ++channel) {
+        for (int32_t half = 0; half < 2; ++half) {
+          const int32_t lane = 8 * block + 2 * channel + half;
+          const int32_t pixel = firstPixel + half;
+          if (channel == 3 || pixel >= kAcross) continue;
+          gather.index[lane] = static_cast<uint8_t>(3 * (kAcross * block + pixel) + channel);
+          gather.keep |= __mmask64{1} << lane;
+        }
+      }
+    }
+    return gather;
+  }
+};
+
+template <int kAcross>
+AVROOTVIEW_AVX512 inline __m512i Gathered(const typename BoxGathers<kAcross>::Gather& gather,
+                                          __m512i low, __m512i high) {
+  const __m512i index = _mm512_load_si512(gather.index);
+  if constexpr (BoxGathers<kAcross>::kTwoVectors) {
+    return _mm512_maskz_permutex2var_epi8(gather.keep, low, index, high);
+  } else {
+    return _mm512_maskz_permutexvar_epi8(gather.keep, index, low);
+  }
+}
+
+// kDown is the row count when known at compile time, 0 when it is not. kWide: the step's
+// vectors may be loaded whole, which runs past its bytes.
+template <int kAcross, int kDown, bool kWide>
+AVROOTVIEW_AVX512 inline void BoxStep(const uint8_t* const* rows, int32_t down, size_t at,
+                                      size_t readEnd, const DibBox& box, uint8_t* dest,
+                                      int32_t pixels) {
+  using Gathers = BoxGathers<kAcross>;
+  static constexpr typename Gathers::Gather kFirst = Gathers::Make(0);
+  static constexpr typename Gathers::Gather kSecond = Gathers::Make(2);
+  const __m512i ones = _mm512_set1_epi8(1);
+  const size_t lowBytes = kWide ? 64 : std::min<size_t>(64, readEnd - at);
+  const size_t highBytes = kWide ? 64 : readEnd - at - lowBytes;
+  const bool ahead = at + kBoxReadAhead < readEnd;
+  __m512i first = _mm512_setzero_si512(), second = first;
+  for (int32_t t = 0; t < (kDown ? kDown : down); ++t) {
+    const uint8_t* row = rows[t] + at;
+    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(row + kBoxReadAhead), _MM_HINT_T0);
+    const __m512i low = kWide ? _mm512_loadu_si512(row)
+                              : _mm512_maskz_loadu_epi8(FirstBytes(lowBytes), row);
+    __m512i high = low;
+    if constexpr (Gathers::kTwoVectors) {
+      high = kWide ? _mm512_loadu_si512(row + 64)
+                   : _mm512_maskz_loadu_epi8(FirstBytes(highBytes), row + 64);
+    }
+    first = _mm512_add_epi16(first, _mm512_maddubs_epi16(Gathered<kAcross>(kFirst, low, high), ones));
+    if constexpr (Gathers::kSecondGather) {
+      second =
+          _mm512_add_epi16(second, _mm512_maddubs_epi16(Gathered<kAcross>(kSecond, low, high), ones));
+    }
+  }
+  // Sums of a block reach 255 x 256 at most, which the 16-bit lanes hold unsigned.
+  const __m512i rounded = _mm512_add_epi16(_mm512_add_epi16(first, second),
+                                           _mm512_set1_epi16(static_cast<int16_t>(box.half)));
+  const __m512i means = _mm512_srl_epi16(
+      _mm512_mulhi_epu16(rounded, _mm512_set1_epi16(static_cast<int16_t>(box.multiplier))),
+      _mm_cvtsi32_si128(box.shift));
+  const __m256i bytes = _mm512_cvtepi16_epi8(_mm512_maskz_mov_epi16(kColourValues, means));
+  if (kWide || pixels == Gathers::kPixels) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), bytes);
+  } else {
+    _mm256_mask_storeu_epi8(dest, static_cast<__mmask32>(FirstBytes(4 * size_t(pixels))), bytes);
+  }
+}
+
+template <int kAcross, int kDown>
+AVROOTVIEW_AVX512 void BoxRowGathered(const uint8_t* const* rows, const DibBox& box,
+                                      int32_t pixels, uint8_t* dest) {
+  using Gathers = BoxGathers<kAcross>;
+  constexpr size_t kLoadBytes = Gathers::kTwoVectors ? 128 : 64;
+  // Local copies of known rows: stores to `dest` could otherwise alias the row pointers and force
+  // them to be reloaded.
+  const uint8_t* known[kDown ? kDown : 1];
+  for (int32_t t = 0; t < kDown; ++t) known[t] = rows[t];
+  const uint8_t* const* source = kDown ? known : rows;
+  const size_t readEnd = 3 * size_t(kAcross) * size_t(pixels);
+  int32_t i = 0;
+  for (; i + Gathers::kPixels <= pixels; i += Gathers::kPixels) {
+    const size_t at = 3 * size_t(kAcross) * size_t(i);
+    if (at + kLoadBytes > readEnd) break;
+    BoxStep<kAcross, kDown, true>(source, box.down, at, readEnd, box, dest + 4 * size_t(i),
+                                  Gathers::kPixels);
+  }
+  // The last steps load no byte past the row's blocks.
+  for (; i < pixels; i += Gathers::kPixels) {
+    BoxStep<kAcross, kDown, false>(source, box.down, 3 * size_t(kAcross) * size_t(i), readEnd, box,
+                                   dest + 4 * size_t(i), std::min(Gathers::kPixels, pixels - i));
+  }
+}
+
+struct GatheredBoxRows {
+  template <int kAcross, int kDown>
+  static void Row(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest) {
+    BoxRowGathered<kAcross, kDown>(rows, box, pixels, dest);
+  }
+};
+
+void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest) {
+  if (!BoxRowOfWidth<GatheredBoxRows, 1>(rows, box, pixels, dest)) {
+    Ssse3RowKernels().box(rows, box, pixels, dest);
+  }
+}
+
+// ---- Filters -------------------------------------------------------------------------------
+
+// Four destination pixels a group, sixteen 32-bit sums of blue, green, red and a fourth
+// channel that every weight leaves 0. Each tap pair of a group gathers the pair's two values of
+// every sum side by side into 16-bit lanes for one multiply-add. A group's taps are gathered from
+// a window of 64 values, 21 pixels, from its lowest tap.
+constexpr int32_t kGroupPixels = 4;
+constexpr int32_t kWindowPixels = 21;
+// Footprints of up to eight taps, the usual ones, get their pair count at compile time; wider
+// ones are planned not at all and take the SSE2 loops.
+constexpr size_t kMostPlannedPairs = 4;
+
+// Per planned group, per tap pair: a block of 32 16-bit value indexes into the window, then a
+// block of sixteen weight pairs. A group whose taps spread wider than a window has start -1.
+void PlanColumns(DibTaps& columns) {
+  DibTapPlan& plan = columns.plan;
+  const int32_t count = columns.count;
+  const size_t pairs = size_t(count + 1) / 2;
+  const size_t groups = pairs <= kMostPlannedPairs ? columns.first.size() / kGroupPixels : 0;
+  plan.starts.resize(groups);
+  plan.blocks.resize(groups * pairs * 2);
+  for (size_t g = 0; g < groups; ++g) {
+    const int32_t* first = &columns.first[g * kGroupPixels];
+    const auto [low, high] = std::minmax_element(first, first + kGroupPixels);
+    const int32_t start = *low;
+    plan.starts[g] = *high + count - start <= kWindowPixels ? start : -1;
+    for (size_t p = 0; p < pairs; ++p) {
+      uint16_t index[32] = {};
+      uint32_t weights[16] = {};
+      for (int32_t i = 0; i < kGroupPixels; ++i) {
+        const uint16_t* w = &columns.weights[(g * kGroupPixels + size_t(i)) * size_t(count)];
+        const int32_t t = int32_t(2 * p);
+        const bool both = t + 1 < count;
+        for (int32_t c = 0; c < 3; ++c) {
+          const int32_t lane = 4 * i + c;
+          index[2 * lane] = uint16_t(3 * (first[i] - start + t) + c);
+          // A pair without a second tap gathers the first twice, at weight 0.
+          index[2 * lane + 1] = uint16_t(3 * (first[i] - start + (both ? t + 1 : t)) + c);
+          weights[lane] = w[t] | uint32_t(both ? w[t + 1] : 0) << 16;
+        }
+      }
+      std::memcpy(plan.blocks[(g * pairs + p) * 2].bytes, index, sizeof index);
+      std::memcpy(plan.blocks[(g * pairs + p) * 2 + 1].bytes, weights, sizeof weights);
+    }
+  }
+  plan.plannedBy = PlanColumns;
+}
+
+// A group's window: 64 values from `at`, of which `available` lie in the row. 8-bit values fill
+// one vector, 16-bit values two.
+template <bool kWide>
+AVROOTVIEW_AVX512 inline void LoadWindow(const uint8_t* at, size_t available, __m512i& low,
+                                         __m512i&) {
+  low = kWide ? _mm512_loadu_si512(at) : _mm512_maskz_loadu_epi8(FirstBytes(available), at);
+}
+
+template <bool kWide>
+AVROOTVIEW_AVX512 inline void LoadWindow(const uint16_t* at, size_t available, __m512i& low,
+                                         __m512i& high) {
+  if (kWide) {
+    low = _mm512_loadu_si512(at);
+    high = _mm512_loadu_si512(at + 32);
+    return;
+  }
+  low = _mm512_maskz_loadu_epi16(FirstValues(available), at);
+  high = _mm512_maskz_loadu_epi16(FirstValues(available > 32 ? available - 32 : 0), at + 32);
+}
+
+// The pair's values in 16-bit lanes: a byte goes into the low half of its lane.
+AVROOTVIEW_AVX512 inline __m512i GatherPair(const uint8_t*, __m512i index, __m512i low, __m512i) {
+  return _mm512_maskz_permutexvar_epi8(0x5555555555555555ull, index, low);
+}
+
+AVROOTVIEW_AVX512 inline __m512i GatherPair(const uint16_t*, __m512i index, __m512i low,
+                                            __m512i high) {
+  return _mm512_permutex2var_epi16(low, index, high);
+}
+
+AVROOTVIEW_AVX512 inline void StoreGroup(__m512i sums, uint8_t* dest) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm512_cvtepi32_epi8(sums));
+}
+
+AVROOTVIEW_AVX512 inline void StoreGroup(__m512i sums, uint16_t* dest) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm512_cvtepi32_epi16(sums));
+}
+
+template <size_t kPairs, bool kWide, typename In, typename Out>
+AVROOTVIEW_AVX512 inline void FilterGroup(const In* window, size_t available,
+                                          const DibTapBlock* blocks, Out* dest) {
+  __m512i low, high = _mm512_setzero_si512();
+  LoadWindow<kWide>(window, available, low, high);
+  __m512i sums = _mm512_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
+  for (size_t p = 0; p < kPairs; ++p, blocks += 2) {
+    const __m512i pair = GatherPair(window, _mm512_load_si512(blocks[0].bytes), low, high);
+    sums = _mm512_add_epi32(sums, _mm512_madd_epi16(pair, _mm512_load_si512(blocks[1].bytes)));
+  }
+  StoreGroup(_mm512_srai_epi32(sums, DropBits<In, Out>()), dest);
+}
+
+template <size_t kPairs, typename In, typename Out>
+AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* dest) {
+  const DibTapPlan& plan = columns.plan;
+  const size_t count = size_t(columns.count);
+  // The row holds the values of the span; a window that would run past them is loaded masked.
+  const size_t rowValues = 3 * size_t(columns.span);
+  for (size_t g = 0; g < plan.starts.size(); ++g) {
+    const size_t first = g * kGroupPixels;
+    Out* out = dest + 4 * first;
+    if (plan.starts[g] < 0) {
+      for (size_t i = first; i < first + kGroupPixels; ++i) {
+        FilterPixel(src + 3 * size_t(columns.first[i]), &columns.weights[i * count], count,
+                    dest + 4 * i);
+      }
+      continue;
+    }
+    const size_t at = 3 * size_t(plan.starts[g]);
+    const DibTapBlock* blocks = &plan.blocks[g * kPairs * 2];
+    if (at + 64 <= rowValues) {
+      FilterGroup<kPairs, true>(src + at, 64, blocks, out);
+    } else {
+      FilterGroup<kPairs, false>(src + at, rowValues - at, blocks, out);
+    }
+  }
+  for (size_t i = plan.starts.size() * kGroupPixels; i < columns.first.size(); ++i) {
+    FilterPixel(src + 3 * size_t(columns.first[i]), &columns.weights[i * count], count,
+                dest + 4 * i);
+  }
+}
+
+inline void SseFilter(const uint8_t* src, const DibTaps& columns, uint8_t* dest) {
+  Sse2RowKernels().filter8To8(src, columns, dest);
+}
+inline void SseFilter(const uint8_t* src, const DibTaps& columns, uint16_t* dest) {
+  Sse2RowKernels().filter8To16(src, columns, dest);
+}
+inline void SseFilter(const uint16_t* src, const DibTaps& columns, uint8_t* dest) {
+  Sse2RowKernels().filter16To8(src, columns, dest);
+}
+
+template <typename In, typename Out>
+void Filter(const In* src, const DibTaps& columns, Out* dest) {
+  switch ((columns.count + 1) / 2) {
+    case 1:
+      return FilterGroups<1>(src, columns, dest);
+    case 2:
+      return FilterGroups<2>(src, columns, dest);
+    case 3:
+      return FilterGroups<3>(src, columns, dest);
+    case 4:
+      return FilterGroups<4>(src, columns, dest);
+    default:
+      return SseFilter(src, columns, dest);
+  }
+}
+
+// ---- Blends --------------------------------------------------------------------------------
+
+// Thirty-two values of a row from `at`, the first `count` of them, as 16-bit lanes.
+AVROOTVIEW_AVX512 inline __m512i LoadValues(const uint8_t* at, size_t count) {
+  if (count >= 32) return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+  return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstValues(count), at));
+}
+
+AVROOTVIEW_AVX512 inline __m512i LoadValues(const uint16_t* at, size_t count) {
+  if (count >= 32) return _mm512_loadu_si512(at);
+  return _mm512_maskz_loadu_epi16(FirstValues(count), at);
+}
+
+AVROOTVIEW_AVX512 inline void StoreValues(__m512i words, size_t count, uint8_t* at) {
+  const __m256i bytes = _mm512_cvtepi16_epi8(words);
+  if (count >= 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+  } else {
+    _mm256_mask_storeu_epi8(at, FirstValues(count), bytes);
+  }
+}
+
+AVROOTVIEW_AVX512 inline void StoreValues(__m512i words, size_t count, uint16_t* at) {
+  if (count >= 32) {
+    _mm512_storeu_si512(at, words);
+  } else {
+    _mm512_mask_storeu_epi16(at, FirstValues(count), words);
+  }
+}
+
+// kPairs is the pair count when known at compile time, 0 when it is not.
+template <size_t kPairs, typename In, typename Out>
+AVROOTVIEW_AVX512 void BlendValues(const RowPair<In>* pairs, size_t pairCount, size_t values,
+                                   Out* dest) {
+  const size_t count = kPairs ? kPairs : pairCount;
+  const __m512i half = _mm512_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
+  for (size_t i = 0; i < values; i += 32) {
+    const size_t n = values - i;
+    __m512i low = half, high = half;
+    for (size_t p = 0; p < count; ++p) {
+      const __m512i a = LoadValues(pairs[p].a + i, n);
+      const __m512i b = LoadValues(pairs[p].b + i, n);
+      const __m512i weights = _mm512_set1_epi32(static_cast<int>(pairs[p].weights));
+      low = _mm512_add_epi32(low, _mm512_madd_epi16(_mm512_unpacklo_epi16(a, b), weights));
+      high = _mm512_add_epi32(high, _mm512_madd_epi16(_mm512_unpackhi_epi16(a, b), weights));
+    }
+    // Within each 128-bit lane the low sums are values 0 to 3 and the high ones 4 to 7, which the
+    // pack puts back in order.
+    constexpr int kDrop = DropBits<In, Out>();
+    StoreValues(_mm512_packs_epi32(_mm512_srai_epi32(low, kDrop), _mm512_srai_epi32(high, kDrop)),
+                n, dest + i);
+  }
+}
+
+template <typename In, typename Out>
+AVROOTVIEW_AVX512 void Blend(const In* const* rows, const uint16_t* weights, int32_t count,
+                             size_t values, Out* dest) {
+  RowPair<In> pairs[kMostRowPairs];
+  const size_t pairCount = PairRows(rows, weights, count, pairs);
+  // The portable loops give the same bytes.
+  if (pairCount == 0) return PortableBlend(rows, weights, count, values, dest);
+  // The bilinear case gets a loop without a pair loop inside.
+  if (pairCount == 1) return BlendValues<1>(pairs, 1, values, dest);
+  BlendValues<0>(pairs, pairCount, values, dest);
+}
+
+}  // namespace
+
+const DibRowKernels& Avx512RowKernels() {
+  static const DibRowKernels kernels = [] {
+    DibRowKernels set = Ssse3RowKernels();
+    set.name = "avx512";
+    set.copy = CopyRow;
+    set.blend8To16 = Blend<uint8_t, uint16_t>;
+    set.blend16To8 = Blend<uint16_t, uint8_t>;
+    set.box = BoxRow;
+    set.filter8To8 = Filter<uint8_t, uint8_t>;
+    set.filter8To16 = Filter<uint8_t, uint16_t>;
+    set.filter16To8 = Filter<uint16_t, uint8_t>;
+    set.plan = PlanColumns;
+    return set;
+  }();
+  return kernels;
+}
+
+}  // namespace korvane::av::drawing::soft
+
+#endif  // AVROOTVIEW_AVX512
