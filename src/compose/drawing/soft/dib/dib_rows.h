@@ -23,6 +23,9 @@ struct DibRowKernels {
   const char* name;
   // Copies `pixels` pixels from a 3-byte row to a 4-byte row.
   void (*copy)(const uint8_t* src, int32_t pixels, uint8_t* dest);
+  // The same with stores that bypass the caches (surface/row_copy.h), for a transfer that writes
+  // more than they hold; StreamingDone() follows its last row. Null for a set without them.
+  void (*copyStreaming)(const uint8_t* src, int32_t pixels, uint8_t* dest);
   // Destination pixel i takes source pixel columns.first[i]; `src` points at columns.base.
   void (*pick)(const uint8_t* src, const DibTaps& columns, uint8_t* dest);
   // Destination pixel i is the weighted sum of the columns.count source pixels from
@@ -51,6 +54,7 @@ DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) cop
                              decltype(DibRowKernels::pick) pick) {
   return {name,
           copy,
+          nullptr,
           pick,
           Rows::template Filter<uint8_t, uint8_t>,
           Rows::template Filter<uint8_t, uint16_t>,

@@ -28,25 +28,51 @@ inline __mmask32 FirstValues(size_t count) {
 
 // ---- Copies --------------------------------------------------------------------------------
 
-AVROOTVIEW_AVX512 void CopyRow(const uint8_t* src, int32_t pixels, uint8_t* dest) {
-  // Byte 4p + k of sixteen pixels is byte 3p + k of their 48; the fourth bytes are masked to 0.
+// Sixteen pixels' 48 bytes from `src`, spread to 64: byte 4p + k is byte 3p + k, the fourth
+// bytes 0. Only the first `count` pixels are read, unless kWide: then a whole vector is, which
+// runs sixteen bytes past them.
+template <bool kWide>
+AVROOTVIEW_AVX512 inline __m512i Spread(const uint8_t* src, int32_t count) {
   alignas(64) static constexpr uint8_t kSpread[64] = {
       0,  1,  2,  0, 3,  4,  5,  0, 6,  7,  8,  0, 9,  10, 11, 0, 12, 13, 14, 0, 15, 16,
       17, 0,  18, 19, 20, 0, 21, 22, 23, 0, 24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0,
       33, 34, 35, 0,  36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
-  const __m512i spread = _mm512_load_si512(kSpread);
-  int32_t i = 0;
-  // A whole vector reads sixteen bytes past its pixels: only while they are the row's.
-  for (; i + 22 <= pixels; i += 16, src += 48, dest += 64) {
-    _mm512_storeu_si512(dest,
-                        _mm512_maskz_permutexvar_epi8(kColourBytes, spread, _mm512_loadu_si512(src)));
+  const __m512i bytes =
+      kWide ? _mm512_loadu_si512(src) : _mm512_maskz_loadu_epi8(FirstBytes(3 * size_t(count)), src);
+  return _mm512_maskz_permutexvar_epi8(kColourBytes, _mm512_load_si512(kSpread), bytes);
+}
+
+// Copies pixels [from, to) of the row with ordinary stores.
+AVROOTVIEW_AVX512 inline void CopyPixels(const uint8_t* src, int32_t from, int32_t to,
+                                         uint8_t* dest) {
+  int32_t i = from;
+  // Whole vectors only while the sixteen bytes past their pixels are the row's.
+  for (; i + 22 <= to; i += 16) {
+    _mm512_storeu_si512(dest + 4 * size_t(i), Spread<true>(src + 3 * size_t(i), 16));
   }
-  for (; i < pixels; i += 16, src += 48, dest += 64) {
-    const size_t count = size_t(std::min(16, pixels - i));
-    const __m512i bytes = _mm512_maskz_loadu_epi8(FirstBytes(3 * count), src);
-    _mm512_mask_storeu_epi8(dest, FirstBytes(4 * count),
-                            _mm512_maskz_permutexvar_epi8(kColourBytes, spread, bytes));
+  for (; i < to; i += 16) {
+    const int32_t count = std::min(16, to - i);
+    _mm512_mask_storeu_epi8(dest + 4 * size_t(i), FirstBytes(4 * size_t(count)),
+                            Spread<false>(src + 3 * size_t(i), count));
   }
+}
+
+AVROOTVIEW_AVX512 void CopyRow(const uint8_t* src, int32_t pixels, uint8_t* dest) {
+  CopyPixels(src, 0, pixels, dest);
+}
+
+AVROOTVIEW_AVX512 void CopyRowStreaming(const uint8_t* src, int32_t pixels, uint8_t* dest) {
+  // Streaming stores go to whole aligned 64 bytes, sixteen pixels; a row's ends take ordinary
+  // ones. Destination pixels are four bytes, so that the first aligned one is a pixel's.
+  const auto misaligned = int32_t(reinterpret_cast<uintptr_t>(dest) % 64 / 4);
+  const int32_t head = std::min(pixels, (16 - misaligned) % 16);
+  CopyPixels(src, 0, head, dest);
+  int32_t i = head;
+  for (; i + 22 <= pixels; i += 16) {
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(dest + 4 * size_t(i)),
+                        Spread<true>(src + 3 * size_t(i), 16));
+  }
+  CopyPixels(src, i, pixels, dest);
 }
 
 // ---- Block means ---------------------------------------------------------------------------
@@ -407,6 +433,7 @@ const DibRowKernels& Avx512RowKernels() {
     DibRowKernels set = Ssse3RowKernels();
     set.name = "avx512";
     set.copy = CopyRow;
+    set.copyStreaming = CopyRowStreaming;
     set.blend8To16 = Blend<uint8_t, uint16_t>;
     set.blend16To8 = Blend<uint16_t, uint8_t>;
     set.box = BoxRow;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "compose/drawing/soft/surface/row_copy.h"
+
 namespace korvane::av::drawing::soft {
 
 namespace {
@@ -15,16 +17,20 @@ const uint8_t* SourceRow(const DibPicture& picture, const DibTaps& columns, int3
 void DrawPickedRows(const DibRowKernels& kernels, const DibPicture& picture, const DibTaps& columns,
                     const DibTaps& rows, uint8_t* const* out) {
   const int32_t pixels = static_cast<int32_t>(columns.first.size());
+  const bool streaming = columns.identity && kernels.copyStreaming != nullptr &&
+                         4 * size_t(pixels) * rows.first.size() >= kStreamingBytes;
+  const auto copy = streaming ? kernels.copyStreaming : kernels.copy;
   for (size_t i = 0; i < rows.first.size(); ++i) {
     const uint8_t* src = SourceRow(picture, columns, rows.base + rows.first[i]);
     if (columns.identity) {
-      kernels.copy(src, pixels, out[i]);
+      copy(src, pixels, out[i]);
     } else if (columns.count == 1) {
       kernels.pick(src, columns, out[i]);
     } else {
       kernels.filter8To8(src, columns, out[i]);
     }
   }
+  if (streaming) StreamingDone();
 }
 
 // Rows that shrink: the source rows under each destination row are blended first, over the

@@ -34,10 +34,17 @@ void CopySurface(const Surface& dest, int destX, int destY, int width, int heigh
   const uint8_t* srcRow = src.bits + static_cast<size_t>(sy) * src.stride +
                           static_cast<size_t>(sx) * 4;
   if (dest.bits != src.bits) {
+    const bool streaming = rowBytes * static_cast<size_t>(h) >= kStreamingBytes;
     for (int64_t row = 0; row < h; ++row) {
-      CopyRow(destRow + static_cast<size_t>(row) * dest.stride,
-              srcRow + static_cast<size_t>(row) * src.stride, rowBytes);
+      uint8_t* to = destRow + static_cast<size_t>(row) * dest.stride;
+      const uint8_t* from = srcRow + static_cast<size_t>(row) * src.stride;
+      if (streaming) {
+        CopyRowStreaming(to, from, rowBytes);
+      } else {
+        CopyRow(to, from, rowBytes);
+      }
     }
+    if (streaming) StreamingDone();
     return;
   }
   // Within one surface the areas may overlap: a copy downwards starts at the bottom row, so that
