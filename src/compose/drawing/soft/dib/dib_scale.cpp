@@ -1,12 +1,48 @@
 #include "compose/drawing/soft/dib/dib_scale.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "compose/drawing/soft/surface/row_copy.h"
 
 namespace korvane::av::drawing::soft {
 
 namespace {
+
+// Where the row loops write destination row i: in place, or, for a transfer that writes more
+// than the caches hold, into a staging row in the cache that then streams to its place.
+class DestRows {
+ public:
+  DestRows(const Surface& dest, int32_t x, int32_t y, size_t rows, size_t pixels,
+           std::vector<uint8_t>& staging)
+      : first_(dest.bits + size_t(y) * dest.stride + 4 * size_t(x)),
+        stride_(dest.stride),
+        bytes_(4 * pixels),
+        streaming_(bytes_ * rows >= kStreamingBytes) {
+    if (streaming_) staging.resize(bytes_);
+    staging_ = staging.data();
+  }
+  ~DestRows() {
+    if (streaming_) StreamingDone();
+  }
+  DestRows(const DestRows&) = delete;
+  DestRows& operator=(const DestRows&) = delete;
+
+  bool Streaming() const { return streaming_; }
+  uint8_t* InPlace(size_t i) const { return first_ + i * stride_; }
+  uint8_t* operator[](size_t i) const { return streaming_ ? staging_ : InPlace(i); }
+  // Row i has been written where operator[] said.
+  void Written(size_t i) const {
+    if (streaming_) CopyRowStreaming(InPlace(i), staging_, bytes_);
+  }
+
+ private:
+  uint8_t* first_;
+  size_t stride_;
+  size_t bytes_;
+  bool streaming_;
+  uint8_t* staging_;
+};
 
 // The source row of each tap, from the first column any tap reads.
 const uint8_t* SourceRow(const DibPicture& picture, const DibTaps& columns, int32_t row) {
@@ -15,29 +51,31 @@ const uint8_t* SourceRow(const DibPicture& picture, const DibTaps& columns, int3
 
 // One tap a row: each destination row comes straight from one source row.
 void DrawPickedRows(const DibRowKernels& kernels, const DibPicture& picture, const DibTaps& columns,
-                    const DibTaps& rows, uint8_t* const* out) {
+                    const DibTaps& rows, const DestRows& out) {
   const int32_t pixels = static_cast<int32_t>(columns.first.size());
-  const bool streaming = columns.identity && kernels.copyStreaming != nullptr &&
-                         4 * size_t(pixels) * rows.first.size() >= kStreamingBytes;
-  const auto copy = streaming ? kernels.copyStreaming : kernels.copy;
   for (size_t i = 0; i < rows.first.size(); ++i) {
     const uint8_t* src = SourceRow(picture, columns, rows.base + rows.first[i]);
+    // A copy streams by itself where the set can, without the staging row.
+    if (columns.identity && out.Streaming() && kernels.copyStreaming != nullptr) {
+      kernels.copyStreaming(src, pixels, out.InPlace(i));
+      continue;
+    }
     if (columns.identity) {
-      copy(src, pixels, out[i]);
+      kernels.copy(src, pixels, out[i]);
     } else if (columns.count == 1) {
       kernels.pick(src, columns, out[i]);
     } else {
       kernels.filter8To8(src, columns, out[i]);
     }
+    out.Written(i);
   }
-  if (streaming) StreamingDone();
 }
 
 // Rows that shrink: the source rows under each destination row are blended first, over the
 // columns that the taps read, and the blend is then filtered across; every destination row
 // costs one pass over its source rows.
 void DrawBlendedRows(const DibRowKernels& kernels, const DibPicture& picture,
-                     const DibTaps& columns, const DibTaps& rows, uint8_t* const* out,
+                     const DibTaps& columns, const DibTaps& rows, const DestRows& out,
                      DibScratch& scratch) {
   const size_t values = 3 * size_t(columns.span);
   std::vector<uint16_t>& blend = scratch.values;
@@ -52,13 +90,14 @@ void DrawBlendedRows(const DibRowKernels& kernels, const DibPicture& picture,
     kernels.blend8To16(sources.data(), &rows.weights[i * size_t(rows.count)], rows.count, values,
                        blend.data());
     kernels.filter16To8(blend.data(), columns, out[i]);
+    out.Written(i);
   }
 }
 
 // Rows that enlarge: each source row is filtered across once, into a ring of as many rows as
 // a destination row has taps, and destination rows blend those.
 void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
-                      const DibTaps& columns, const DibTaps& rows, uint8_t* const* out,
+                      const DibTaps& columns, const DibTaps& rows, const DestRows& out,
                       DibScratch& scratch) {
   const size_t values = 4 * columns.first.size();
   const size_t slots = size_t(rows.count);
@@ -81,6 +120,7 @@ void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
       filtered[t] = filteredRow;
     }
     kernels.blend16To8(filtered.data(), &rows.weights[i * slots], rows.count, values, out[i]);
+    out.Written(i);
   }
 }
 
@@ -89,17 +129,13 @@ void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
 void ScaleDib(const DibRowKernels& kernels, const DibPicture& picture, const DibTaps& columns,
               const DibTaps& rows, const Surface& dest, int32_t x, int32_t y,
               DibScratch& scratch) {
-  std::vector<uint8_t*>& out = scratch.destRows;
-  out.resize(rows.first.size());
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = dest.bits + (size_t(y) + i) * dest.stride + 4 * size_t(x);
-  }
+  const DestRows out(dest, x, y, rows.first.size(), columns.first.size(), scratch.stagingRow);
   if (rows.count == 1) {
-    DrawPickedRows(kernels, picture, columns, rows, out.data());
+    DrawPickedRows(kernels, picture, columns, rows, out);
   } else if (rows.shrinks) {
-    DrawBlendedRows(kernels, picture, columns, rows, out.data(), scratch);
+    DrawBlendedRows(kernels, picture, columns, rows, out, scratch);
   } else {
-    DrawFilteredRows(kernels, picture, columns, rows, out.data(), scratch);
+    DrawFilteredRows(kernels, picture, columns, rows, out, scratch);
   }
 }
 

@@ -24,7 +24,7 @@ struct DibAxisTaps {
 struct DibScratch {
   DibAxisTaps columns;
   DibAxisTaps rows;
-  std::vector<uint8_t*> destRows;
+  std::vector<uint8_t> stagingRow;  // a destination row on its way past the caches
   std::vector<const uint8_t*> sourceRows;
   std::vector<uint16_t> values;  // blended or filtered rows between the two passes
   std::vector<int32_t> heldRows;

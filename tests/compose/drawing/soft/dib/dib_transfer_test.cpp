@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "compose/drawing/soft/dib/dib_rows.h"
 #include "compose/drawing/soft/dib/dib_scratch.h"
+#include "compose/drawing/soft/surface/row_copy.h"
 #include "support/bgr24_bitmap.h"
 #include "support/guarded_bytes.h"
 
@@ -170,6 +172,44 @@ TEST(DibTransfer, OneToOneCopiesEveryPixelExactly) {
             }
           }
         }
+      }
+    }
+  }
+}
+
+// A transfer that writes more than the caches hold stores its rows past them: each row must
+// come out as a transfer of fewer rows draws it. Two short canvases show the first and the last
+// rows of the same destination rectangle, which they clip.
+TEST(DibTransfer, RowsStoredPastTheCachesAreTheSame) {
+  constexpr int kWidth = 1024;
+  constexpr int kShown = 40;
+  const int rows = int(kStreamingBytes / (4 * kWidth)) + 2;
+  struct Case {
+    const char* name;
+    int srcWidth, srcHeight, mode;
+  };
+  const Case cases[] = {
+      {"copied", kWidth, rows, HALFTONE},
+      {"enlarged", 300, 900, HALFTONE},
+      {"shrunk", kWidth + 77, rows + 300, HALFTONE},
+      {"picked", kWidth + 500, rows + 7, COLORONCOLOR},
+  };
+  for (const Case& c : cases) {
+    Picture picture(c.srcWidth, c.srcHeight, true, Noise(uint32_t(c.srcWidth)));
+    for (const DibRowKernels* kernels : AvailableRowKernels()) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << kernels->name << " rows");
+      Canvas all(kWidth, rows), first(kWidth, kShown), last(kWidth, kShown);
+      const auto draw = [&](Canvas& canvas, int destY) {
+        TransferDibWith(*kernels, canvas.surface(), 0, destY, kWidth, rows, 0, 0, c.srcWidth,
+                        c.srcHeight, picture.bits(), picture.info(), c.mode, SharedScratch());
+      };
+      draw(all, 0);
+      draw(first, 0);
+      draw(last, kShown - rows);
+      for (int y = 0; y < kShown; ++y) {
+        ASSERT_EQ(0, std::memcmp(all.Pixel(0, y), first.Pixel(0, y), 4 * kWidth)) << "row " << y;
+        ASSERT_EQ(0, std::memcmp(all.Pixel(0, rows - kShown + y), last.Pixel(0, y), 4 * kWidth))
+            << "row " << rows - kShown + y;
       }
     }
   }
