@@ -24,7 +24,8 @@ struct DibRowKernels {
   // Copies `pixels` pixels from a 3-byte row to a 4-byte row.
   void (*copy)(const uint8_t* src, int32_t pixels, uint8_t* dest);
   // The same with stores that bypass the caches (surface/row_copy.h), for a transfer that writes
-  // more than they hold; StreamingDone() follows its last row. Null for a set without them.
+  // more than they hold; StreamingDone() follows its last row. Null for a set without them, whose
+  // rows then pass through a staging row.
   void (*copyStreaming)(const uint8_t* src, int32_t pixels, uint8_t* dest);
   // Destination pixel i takes source pixel columns.first[i]; `src` points at columns.base.
   void (*pick)(const uint8_t* src, const DibTaps& columns, uint8_t* dest);
@@ -40,6 +41,10 @@ struct DibRowKernels {
                      size_t values, uint16_t* dest);
   void (*blend16To8)(const uint16_t* const* rows, const uint16_t* weights, int32_t count,
                      size_t values, uint8_t* dest);
+  // Those of the above that write destination rows, with stores that bypass the caches as
+  // copyStreaming's do; null for a set without them.
+  void (*blend16To8Streaming)(const uint16_t* const* rows, const uint16_t* weights,
+                              int32_t count, size_t values, uint8_t* dest);
   // Destination pixel i of `pixels` is BoxPixel(rows, box, i): `rows` holds box.down rows.
   void (*box)(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest);
   // Lays out columns.plan for this set's filters, once a table; null for a set whose filters
@@ -61,6 +66,7 @@ DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) cop
           Rows::template Filter<uint16_t, uint8_t>,
           Rows::template Blend<uint8_t, uint16_t>,
           Rows::template Blend<uint16_t, uint8_t>,
+          nullptr,
           Rows::Box,
           nullptr};
 }

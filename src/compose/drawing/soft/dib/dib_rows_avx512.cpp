@@ -207,47 +207,54 @@ void BoxRow(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8
 
 // ---- Filters -------------------------------------------------------------------------------
 
-// Four destination pixels a group, sixteen 32-bit sums of blue, green, red and a fourth
-// channel that every weight leaves 0. Each tap pair of a group gathers the pair's two values of
-// every sum side by side into 16-bit lanes for one multiply-add. A group's taps are gathered from
-// a window of 64 values, 21 pixels, from its lowest tap.
-constexpr int32_t kGroupPixels = 4;
+// Eight destination pixels a group, in two halves of four: a half is sixteen 32-bit sums, of
+// blue, green, red and a fourth channel that every weight leaves 0. Each tap pair of a half
+// gathers the pair's two values of every sum side by side into 16-bit lanes for one
+// multiply-add. A group's taps are gathered from a window of 64 values, 21 pixels, from its
+// lowest tap.
+constexpr int32_t kHalfPixels = 4;
+constexpr int32_t kGroupPixels = 2 * kHalfPixels;
 constexpr int32_t kWindowPixels = 21;
 // Footprints of up to eight taps, the usual ones, get their pair count at compile time; wider
 // ones are planned not at all and take the SSE2 loops.
 constexpr size_t kMostPlannedPairs = 4;
 
-// Per planned group, per tap pair: a block of 32 16-bit value indexes into the window, then a
-// block of sixteen weight pairs. A group whose taps spread wider than a window has start -1.
+// Per planned group, per tap pair, per half: a block of 32 16-bit value indexes into the
+// window, then a block of sixteen weight pairs. A group whose taps spread wider than a window
+// has start -1.
 void PlanColumns(DibTaps& columns) {
   DibTapPlan& plan = columns.plan;
   const int32_t count = columns.count;
   const size_t pairs = size_t(count + 1) / 2;
   const size_t groups = pairs <= kMostPlannedPairs ? columns.first.size() / kGroupPixels : 0;
   plan.starts.resize(groups);
-  plan.blocks.resize(groups * pairs * 2);
+  plan.blocks.resize(groups * pairs * 4);
+  DibTapBlock* block = plan.blocks.data();
   for (size_t g = 0; g < groups; ++g) {
     const int32_t* first = &columns.first[g * kGroupPixels];
     const auto [low, high] = std::minmax_element(first, first + kGroupPixels);
     const int32_t start = *low;
     plan.starts[g] = *high + count - start <= kWindowPixels ? start : -1;
     for (size_t p = 0; p < pairs; ++p) {
-      uint16_t index[32] = {};
-      uint32_t weights[16] = {};
-      for (int32_t i = 0; i < kGroupPixels; ++i) {
-        const uint16_t* w = &columns.weights[(g * kGroupPixels + size_t(i)) * size_t(count)];
-        const int32_t t = int32_t(2 * p);
-        const bool both = t + 1 < count;
-        for (int32_t c = 0; c < 3; ++c) {
-          const int32_t lane = 4 * i + c;
-          index[2 * lane] = uint16_t(3 * (first[i] - start + t) + c);
-          // A pair without a second tap gathers the first twice, at weight 0.
-          index[2 * lane + 1] = uint16_t(3 * (first[i] - start + (both ? t + 1 : t)) + c);
-          weights[lane] = w[t] | uint32_t(both ? w[t + 1] : 0) << 16;
+      for (int32_t half = 0; half < 2; ++half, block += 2) {
+        uint16_t index[32] = {};
+        uint32_t weights[16] = {};
+        for (int32_t k = 0; k < kHalfPixels; ++k) {
+          const int32_t i = kHalfPixels * half + k;
+          const uint16_t* w = &columns.weights[(g * kGroupPixels + size_t(i)) * size_t(count)];
+          const int32_t t = int32_t(2 * p);
+          const bool both = t + 1 < count;
+          for (int32_t c = 0; c < 3; ++c) {
+            const int32_t lane = 4 * k + c;
+            index[2 * lane] = uint16_t(3 * (first[i] - start + t) + c);
+            // A pair without a second tap gathers the first twice, at weight 0.
+            index[2 * lane + 1] = uint16_t(3 * (first[i] - start + (both ? t + 1 : t)) + c);
+            weights[lane] = w[t] | uint32_t(both ? w[t + 1] : 0) << 16;
+          }
         }
+        std::memcpy(block[0].bytes, index, sizeof index);
+        std::memcpy(block[1].bytes, weights, sizeof weights);
       }
-      std::memcpy(plan.blocks[(g * pairs + p) * 2].bytes, index, sizeof index);
-      std::memcpy(plan.blocks[(g * pairs + p) * 2 + 1].bytes, weights, sizeof weights);
     }
   }
   plan.plannedBy = PlanColumns;
@@ -283,12 +290,20 @@ AVROOTVIEW_AVX512 inline __m512i GatherPair(const uint16_t*, __m512i index, __m5
   return _mm512_permutex2var_epi16(low, index, high);
 }
 
-AVROOTVIEW_AVX512 inline void StoreGroup(__m512i sums, uint8_t* dest) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm512_cvtepi32_epi8(sums));
+// Both halves' sums, shifted down, as 32 16-bit values in pixel order: the pack interleaves the
+// halves pixel by pixel, within each 128-bit lane, and the permute puts them back.
+AVROOTVIEW_AVX512 inline __m512i GroupValues(__m512i first, __m512i second, int drop) {
+  const __m512i packed = _mm512_packs_epi32(_mm512_sra_epi32(first, _mm_cvtsi32_si128(drop)),
+                                            _mm512_sra_epi32(second, _mm_cvtsi32_si128(drop)));
+  return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed);
 }
 
-AVROOTVIEW_AVX512 inline void StoreGroup(__m512i sums, uint16_t* dest) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm512_cvtepi32_epi16(sums));
+AVROOTVIEW_AVX512 inline void StoreGroup(__m512i values, uint8_t* dest) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm512_cvtepi16_epi8(values));
+}
+
+AVROOTVIEW_AVX512 inline void StoreGroup(__m512i values, uint16_t* dest) {
+  _mm512_storeu_si512(dest, values);
 }
 
 template <size_t kPairs, bool kWide, typename In, typename Out>
@@ -296,42 +311,50 @@ AVROOTVIEW_AVX512 inline void FilterGroup(const In* window, size_t available,
                                           const DibTapBlock* blocks, Out* dest) {
   __m512i low, high = _mm512_setzero_si512();
   LoadWindow<kWide>(window, available, low, high);
-  __m512i sums = _mm512_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
-  for (size_t p = 0; p < kPairs; ++p, blocks += 2) {
-    const __m512i pair = GatherPair(window, _mm512_load_si512(blocks[0].bytes), low, high);
-    sums = _mm512_add_epi32(sums, _mm512_madd_epi16(pair, _mm512_load_si512(blocks[1].bytes)));
+  const __m512i half = _mm512_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
+  __m512i first = half, second = half;
+  for (size_t p = 0; p < kPairs; ++p, blocks += 4) {
+    const __m512i a = GatherPair(window, _mm512_load_si512(blocks[0].bytes), low, high);
+    const __m512i b = GatherPair(window, _mm512_load_si512(blocks[2].bytes), low, high);
+    first = _mm512_add_epi32(first, _mm512_madd_epi16(a, _mm512_load_si512(blocks[1].bytes)));
+    second = _mm512_add_epi32(second, _mm512_madd_epi16(b, _mm512_load_si512(blocks[3].bytes)));
   }
-  StoreGroup(_mm512_srai_epi32(sums, DropBits<In, Out>()), dest);
+  StoreGroup(GroupValues(first, second, DropBits<In, Out>()), dest);
+}
+
+// Destination pixels [from, to) one at a time: out of the group loop, whose registers it would
+// otherwise take.
+template <typename In, typename Out>
+__attribute__((noinline)) void FilterEachPixel(const In* src, const DibTaps& columns, size_t from,
+                                               size_t to, Out* dest) {
+  const size_t count = size_t(columns.count);
+  for (size_t i = from; i < to; ++i) {
+    FilterPixel(src + 3 * size_t(columns.first[i]), &columns.weights[i * count], count,
+                dest + 4 * i);
+  }
 }
 
 template <size_t kPairs, typename In, typename Out>
 AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* dest) {
-  const DibTapPlan& plan = columns.plan;
-  const size_t count = size_t(columns.count);
+  // Locals: stores to `dest` could otherwise alias the tables and force them to be reloaded.
+  const int32_t* const starts = columns.plan.starts.data();
+  const size_t groups = columns.plan.starts.size();
+  const DibTapBlock* blocks = columns.plan.blocks.data();
   // The row holds the values of the span; a window that would run past them is loaded masked.
   const size_t rowValues = 3 * size_t(columns.span);
-  for (size_t g = 0; g < plan.starts.size(); ++g) {
-    const size_t first = g * kGroupPixels;
-    Out* out = dest + 4 * first;
-    if (plan.starts[g] < 0) {
-      for (size_t i = first; i < first + kGroupPixels; ++i) {
-        FilterPixel(src + 3 * size_t(columns.first[i]), &columns.weights[i * count], count,
-                    dest + 4 * i);
-      }
-      continue;
-    }
-    const size_t at = 3 * size_t(plan.starts[g]);
-    const DibTapBlock* blocks = &plan.blocks[g * kPairs * 2];
-    if (at + 64 <= rowValues) {
+  for (size_t g = 0; g < groups; ++g, blocks += 4 * kPairs) {
+    Out* out = dest + 4 * kGroupPixels * g;
+    const int32_t start = starts[g];
+    const size_t at = 3 * size_t(start);
+    if (start >= 0 && at + 64 <= rowValues) {
       FilterGroup<kPairs, true>(src + at, 64, blocks, out);
-    } else {
+    } else if (start >= 0) {
       FilterGroup<kPairs, false>(src + at, rowValues - at, blocks, out);
+    } else {
+      FilterEachPixel(src, columns, kGroupPixels * g, kGroupPixels * (g + 1), dest);
     }
   }
-  for (size_t i = plan.starts.size() * kGroupPixels; i < columns.first.size(); ++i) {
-    FilterPixel(src + 3 * size_t(columns.first[i]), &columns.weights[i * count], count,
-                dest + 4 * i);
-  }
+  FilterEachPixel(src, columns, groups * kGroupPixels, columns.first.size(), dest);
 }
 
 inline void SseFilter(const uint8_t* src, const DibTaps& columns, uint8_t* dest) {
@@ -390,31 +413,69 @@ AVROOTVIEW_AVX512 inline void StoreValues(__m512i words, size_t count, uint16_t*
   }
 }
 
-// kPairs is the pair count when known at compile time, 0 when it is not.
-template <size_t kPairs, typename In, typename Out>
-AVROOTVIEW_AVX512 void BlendValues(const RowPair<In>* pairs, size_t pairCount, size_t values,
-                                   Out* dest) {
-  const size_t count = kPairs ? kPairs : pairCount;
+// Values [at, at + n) of the destination from the pairs, n at most 32, as 16-bit lanes;
+// kWhole when n is 32.
+template <bool kWhole, size_t kPairs, typename In, typename Out>
+AVROOTVIEW_AVX512 inline __m512i BlendedValues(const RowPair<In>* pairs, size_t count, size_t at,
+                                               size_t n) {
   const __m512i half = _mm512_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
-  for (size_t i = 0; i < values; i += 32) {
-    const size_t n = values - i;
-    __m512i low = half, high = half;
-    for (size_t p = 0; p < count; ++p) {
-      const __m512i a = LoadValues(pairs[p].a + i, n);
-      const __m512i b = LoadValues(pairs[p].b + i, n);
-      const __m512i weights = _mm512_set1_epi32(static_cast<int>(pairs[p].weights));
-      low = _mm512_add_epi32(low, _mm512_madd_epi16(_mm512_unpacklo_epi16(a, b), weights));
-      high = _mm512_add_epi32(high, _mm512_madd_epi16(_mm512_unpackhi_epi16(a, b), weights));
-    }
-    // Within each 128-bit lane the low sums are values 0 to 3 and the high ones 4 to 7, which the
-    // pack puts back in order.
-    constexpr int kDrop = DropBits<In, Out>();
-    StoreValues(_mm512_packs_epi32(_mm512_srai_epi32(low, kDrop), _mm512_srai_epi32(high, kDrop)),
-                n, dest + i);
+  __m512i low = half, high = half;
+  for (size_t p = 0; p < (kPairs ? kPairs : count); ++p) {
+    const __m512i a = LoadValues(pairs[p].a + at, kWhole ? 32 : n);
+    const __m512i b = LoadValues(pairs[p].b + at, kWhole ? 32 : n);
+    const __m512i weights = _mm512_set1_epi32(static_cast<int>(pairs[p].weights));
+    low = _mm512_add_epi32(low, _mm512_madd_epi16(_mm512_unpacklo_epi16(a, b), weights));
+    high = _mm512_add_epi32(high, _mm512_madd_epi16(_mm512_unpackhi_epi16(a, b), weights));
+  }
+  // Within each 128-bit lane the low sums are values 0 to 3 and the high ones 4 to 7, which the
+  // pack puts back in order.
+  constexpr int kDrop = DropBits<In, Out>();
+  return _mm512_packs_epi32(_mm512_srai_epi32(low, kDrop), _mm512_srai_epi32(high, kDrop));
+}
+
+// Values [from, to) of the destination, with ordinary stores.
+template <size_t kPairs, typename In, typename Out>
+AVROOTVIEW_AVX512 inline void BlendRange(const RowPair<In>* pairs, size_t count, size_t from,
+                                         size_t to, Out* dest) {
+  size_t i = from;
+  for (; i + 32 <= to; i += 32) {
+    StoreValues(BlendedValues<true, kPairs, In, Out>(pairs, count, i, 32), 32, dest + i);
+  }
+  if (i < to) {
+    StoreValues(BlendedValues<false, kPairs, In, Out>(pairs, count, i, to - i), to - i, dest + i);
   }
 }
 
-template <typename In, typename Out>
+// kPairs is the pair count when known at compile time, 0 when it is not. kStreaming: the
+// destination's whole aligned 64 bytes take stores that bypass the caches.
+template <size_t kPairs, bool kStreaming, typename In, typename Out>
+AVROOTVIEW_AVX512 void BlendValues(const RowPair<In>* rowPairs, size_t count, size_t values,
+                                   Out* dest) {
+  // A local copy of known pairs: stores to `dest` could otherwise alias them and force them to
+  // be reloaded.
+  RowPair<In> known[kPairs ? kPairs : 1];
+  for (size_t p = 0; p < kPairs; ++p) known[p] = rowPairs[p];
+  const RowPair<In>* pairs = kPairs ? known : rowPairs;
+  if constexpr (!kStreaming) {
+    BlendRange<kPairs>(pairs, count, 0, values, dest);
+  } else {
+    static_assert(sizeof(Out) == 1);
+    const size_t head = std::min(values, (64 - reinterpret_cast<uintptr_t>(dest) % 64) % 64);
+    BlendRange<kPairs>(pairs, count, 0, head, dest);
+    size_t i = head;
+    for (; i + 64 <= values; i += 64) {
+      const __m256i first =
+          _mm512_cvtepi16_epi8(BlendedValues<true, kPairs, In, Out>(pairs, count, i, 32));
+      const __m256i second =
+          _mm512_cvtepi16_epi8(BlendedValues<true, kPairs, In, Out>(pairs, count, i + 32, 32));
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(dest + i),
+                          _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1));
+    }
+    BlendRange<kPairs>(pairs, count, i, values, dest);
+  }
+}
+
+template <bool kStreaming, typename In, typename Out>
 AVROOTVIEW_AVX512 void Blend(const In* const* rows, const uint16_t* weights, int32_t count,
                              size_t values, Out* dest) {
   RowPair<In> pairs[kMostRowPairs];
@@ -422,8 +483,8 @@ AVROOTVIEW_AVX512 void Blend(const In* const* rows, const uint16_t* weights, int
   // The portable loops give the same bytes.
   if (pairCount == 0) return PortableBlend(rows, weights, count, values, dest);
   // The bilinear case gets a loop without a pair loop inside.
-  if (pairCount == 1) return BlendValues<1>(pairs, 1, values, dest);
-  BlendValues<0>(pairs, pairCount, values, dest);
+  if (pairCount == 1) return BlendValues<1, kStreaming>(pairs, 1, values, dest);
+  BlendValues<0, kStreaming>(pairs, pairCount, values, dest);
 }
 
 }  // namespace
@@ -434,8 +495,9 @@ const DibRowKernels& Avx512RowKernels() {
     set.name = "avx512";
     set.copy = CopyRow;
     set.copyStreaming = CopyRowStreaming;
-    set.blend8To16 = Blend<uint8_t, uint16_t>;
-    set.blend16To8 = Blend<uint16_t, uint8_t>;
+    set.blend8To16 = Blend<false, uint8_t, uint16_t>;
+    set.blend16To8 = Blend<false, uint16_t, uint8_t>;
+    set.blend16To8Streaming = Blend<true, uint16_t, uint8_t>;
     set.box = BoxRow;
     set.filter8To8 = Filter<uint8_t, uint8_t>;
     set.filter8To16 = Filter<uint8_t, uint16_t>;

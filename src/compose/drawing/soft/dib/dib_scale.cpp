@@ -119,7 +119,12 @@ void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
       }
       filtered[t] = filteredRow;
     }
-    kernels.blend16To8(filtered.data(), &rows.weights[i * slots], rows.count, values, out[i]);
+    const uint16_t* weights = &rows.weights[i * slots];
+    if (out.Streaming() && kernels.blend16To8Streaming != nullptr) {
+      kernels.blend16To8Streaming(filtered.data(), weights, rows.count, values, out.InPlace(i));
+      continue;
+    }
+    kernels.blend16To8(filtered.data(), weights, rows.count, values, out[i]);
     out.Written(i);
   }
 }
