@@ -46,12 +46,6 @@ run_fuzz() {
   fi
 }
 run_fuzz
-# Wine's first start in a new prefix sets the prefix up; do it once, before the tests race.
-tools/wine-run.sh wineboot -i >/dev/null 2>&1
-# Without a window manager on the display, Wine waits about two seconds for one at every
-# window's destruction; unmanaged windows skip that wait.
-tools/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-  >/dev/null 2>&1
 run_suite windows windows
 
 echo
