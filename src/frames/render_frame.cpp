@@ -12,10 +12,6 @@
 namespace korvane::av {
 namespace {
 
-// Indexed by rotate.
-RotationCopy* const kRotationCopies[] = {CopyRotated0, CopyRotated90, CopyRotated180,
-                                         CopyRotated270};
-
 void ResizeBuffer(std::vector<uint8_t>& pixels, size_t bytes) {
   // A shorter frame keeps the capacity, so a stream of one size allocates only once.
   if (pixels.size() != bytes) pixels.resize(bytes);
@@ -40,8 +36,8 @@ void RenderFrame(RootViewState& state, const VideoFrame* frame) {
     // the view keeps its last picture.
     if (!layout) return;
     ResizeBuffer(target->pixels, layout->bytes);
-    kRotationCopies[frame->rotate](target->pixels.data(), layout->stride, frame->data, frame->width,
-                                   frame->height);
+    AvailableRotationKernels().back()->copy[frame->rotate](
+        target->pixels.data(), layout->stride, frame->data, frame->width, frame->height);
     UpdateBitmapHeader(*target, layout->width, layout->height);
   }
   ComposeIfDue(state);

@@ -1,6 +1,6 @@
 // The software StretchDIBits: exact copies, the platform's geometry (mirroring, clipping,
-// source rectangles, row order), the fast paths held to the per-pixel reference, and the
-// averages that HALFTONE must produce.
+// source rectangles, row order), the fast paths held to the per-pixel reference, working
+// storage reused from transfer to transfer, and the averages that HALFTONE must produce.
 #include "compose/drawing/soft/dib/dib_transfer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compose/drawing/soft/dib/dib_rows.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
@@ -101,6 +102,13 @@ class Canvas {
   std::vector<uint8_t> bytes_;
 };
 
+// The working storage that every transfer of this program shares, as the transfers into one
+// bitmap do: a table or row left by one transfer must never leak into the next.
+DibScratch& SharedScratch() {
+  static DibScratch scratch;
+  return scratch;
+}
+
 std::function<Color(int, int)> Noise(uint32_t seed) {
   auto engine = std::make_shared<std::mt19937>(seed);
   return [engine](int, int) { return Color((*engine)() & 0xFFFFFF); };
@@ -142,8 +150,9 @@ TEST(DibTransfer, OneToOneCopiesEveryPixelExactly) {
                          << " mode " << mode << ", " << kernels->name << " rows");
             Picture picture(width, height, topDown, Noise(uint32_t(width * 7 + height)));
             Canvas canvas(width + 4, height + 3);
-            ASSERT_EQ(height, TransferDibWith(*kernels, canvas.surface(), 2, 1, width, height, 0, 0,
-                                              width, height, picture.bits(), picture.info(), mode));
+            ASSERT_EQ(height,
+                      TransferDibWith(*kernels, canvas.surface(), 2, 1, width, height, 0, 0, width,
+                                      height, picture.bits(), picture.info(), mode, SharedScratch()));
             for (int y = 0; y < canvas.height(); ++y) {
               for (int x = 0; x < canvas.width(); ++x) {
                 const bool inside = x >= 2 && x < 2 + width && y >= 1 && y < 1 + height;
@@ -289,7 +298,8 @@ void ExpectMatchesReference(Picture& picture, int canvasWidth, int canvasHeight,
     Canvas& fast = drawn.emplace_back(canvasWidth, canvasHeight);
     EXPECT_EQ(referenceRows, TransferDibWith(*kernels, fast.surface(), dest.x, dest.y, dest.width,
                                              dest.height, src.x, src.y, src.width, src.height,
-                                             picture.bits(), picture.info(), mode));
+                                             picture.bits(), picture.info(), mode,
+                                             SharedScratch()));
     if (tolerance < 0) tolerance = mode == HALFTONE ? kHalftoneTolerance : 0;
     EXPECT_TRUE(SameDrawing(fast, reference, tolerance));
     EXPECT_TRUE(SameDrawing(fast, drawn.front(), 0));
@@ -308,8 +318,9 @@ TEST(DibTransfer, ScalingMatchesTheReference) {
       {39, 3, -50, 7},     // mirrored, over both sides
       {2, 2, 1, 1},        // a single pixel
   };
-  const Rect sizes[] = {{0, 0, 1, 1}, {0, 0, 2, 3},   {0, 0, 3, 2},
-                        {0, 0, 5, 5}, {0, 0, 17, 11}, {0, 0, 641, 3}};
+  // 3 x 641 shrinks down by more than a vector blend's taps hold at once.
+  const Rect sizes[] = {{0, 0, 1, 1},   {0, 0, 2, 3},   {0, 0, 3, 2},  {0, 0, 5, 5},
+                        {0, 0, 17, 11}, {0, 0, 641, 3}, {0, 0, 3, 641}};
   for (const Rect& size : sizes) {
     const Rect sources[] = {
         {0, 0, size.width, size.height},  // the whole picture

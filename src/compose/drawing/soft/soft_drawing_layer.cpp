@@ -7,9 +7,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "compose/drawing/drawing_layer.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
 #include "compose/drawing/soft/dib/dib_transfer.h"
 #include "compose/drawing/soft/objects/object_table.h"
 #include "compose/drawing/soft/surface/surface_ops.h"
@@ -114,12 +116,22 @@ class SoftDrawingLayer final : public DrawingLayer {
     }
     const auto target = Objects().Target(dc);
     if (!target) return 0;
+    const int mode = target->stretchMode;
+    if (target->bitmap) {
+      soft::SoftBitmap& bitmap = *target->bitmap;
+      // Two threads drawing into one bitmap at once are not the steady case: the second one
+      // works in storage of its own.
+      std::unique_lock<std::mutex> kept(bitmap.scratchMutex, std::try_to_lock);
+      soft::DibScratch own;
+      return soft::TransferDib(bitmap.pixels.AsSurface(), destX, destY, destWidth, destHeight,
+                               srcX, srcY, srcWidth, srcHeight, bits, info, mode,
+                               kept.owns_lock() ? bitmap.scratch : own);
+    }
     int rows = 0;
     DrawInto(*target, SpannedRect(destX, destY, destWidth, destHeight),
              [&](const Surface& surface) {
                rows = soft::TransferDib(surface, destX, destY, destWidth, destHeight, srcX,
-                                        srcY, srcWidth, srcHeight, bits, info,
-                                        target->stretchMode);
+                                        srcY, srcWidth, srcHeight, bits, info, mode);
              });
     return rows;
   }

@@ -59,14 +59,16 @@ bool MakeDibBox(int64_t across, int64_t down, DibBox* box) {
 }
 
 bool DrawBoxShrink(const DibRowKernels& kernels, const DibPicture& picture, const DibAxis& across,
-                   const DibAxis& down, const Surface& dest) {
+                   const DibAxis& down, const Surface& dest, DibScratch& scratch) {
   DibBox box;
   if (!MakeDibBox(WholeFactor(across), WholeFactor(down), &box)) return false;
   const int32_t pixels = across.end - across.begin;
   const size_t offset = 3 * size_t(across.srcOrigin + FirstBlock(across) * box.across);
-  std::vector<const uint8_t*> rows(size_t(box.down));
+  std::vector<const uint8_t*>& rows = scratch.sourceRows;
+  rows.resize(size_t(box.down));
   // A mirrored row is drawn in source order, then laid down backwards.
-  std::vector<uint8_t> forwards(across.mirrored ? 4 * size_t(pixels) : 0);
+  std::vector<uint8_t>& forwards = scratch.mirroredRow;
+  forwards.resize(across.mirrored ? 4 * size_t(pixels) : 0);
   for (int32_t y = down.begin; y < down.end; ++y) {
     const int64_t top = down.srcOrigin + down.ScaledIndex(y) * box.down;
     for (int32_t t = 0; t < box.down; ++t) {

@@ -9,6 +9,8 @@
 #include "compose/drawing/soft/dib/dib_axis.h"
 #include "compose/drawing/soft/dib/dib_row_math.h"
 #include "compose/drawing/soft/dib/dib_picture.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
 #include "compose/drawing/soft/dib/dib_transfer.h"
 
 namespace korvane::av::drawing::soft {
@@ -21,8 +23,9 @@ bool MakeDibBox(int64_t across, int64_t down, DibBox* box);
 
 // Draws a HALFTONE transfer that shrinks both axes by whole factors, when every drawn pixel
 // averages a whole block inside the visible source; false, drawing nothing, for any other.
+// Its working rows live in `scratch`.
 bool DrawBoxShrink(const DibRowKernels& kernels, const DibPicture& picture, const DibAxis& across,
-                   const DibAxis& down, const Surface& dest);
+                   const DibAxis& down, const Surface& dest, DibScratch& scratch);
 
 }  // namespace korvane::av::drawing::soft
 

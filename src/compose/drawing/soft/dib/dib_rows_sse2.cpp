@@ -1,16 +1,13 @@
 #include "compose/drawing/soft/dib/dib_rows_x86.h"
 
-#ifdef AVROOTVIEW_DIB_ROWS_X86
+#ifdef AVROOTVIEW_X86
 
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "compose/drawing/soft/dib/dib_row_math.h"
-
-#define AVROOTVIEW_SSE2 __attribute__((target("sse2")))
 
 namespace korvane::av::drawing::soft {
 
@@ -219,6 +216,16 @@ AVROOTVIEW_SSE2 void BoxRow(const uint8_t* const* rows, const DibBox& box, int32
   }
 }
 
+// The portable set's blend of the same value types.
+inline void PortableBlend(const uint8_t* const* rows, const uint16_t* weights, int32_t count,
+                          size_t values, uint16_t* dest) {
+  PortableRowKernels().blend8To16(rows, weights, count, values, dest);
+}
+inline void PortableBlend(const uint16_t* const* rows, const uint16_t* weights, int32_t count,
+                          size_t values, uint8_t* dest) {
+  PortableRowKernels().blend16To8(rows, weights, count, values, dest);
+}
+
 struct Sse2Rows {
   template <typename In, typename Out>
   AVROOTVIEW_SSE2 static void Filter(const In* src, const DibTaps& columns, Out* dest) {
@@ -237,17 +244,22 @@ struct Sse2Rows {
   template <typename In, typename Out>
   AVROOTVIEW_SSE2 static void Blend(const In* const* rows, const uint16_t* weights, int32_t count,
                                     size_t values, Out* dest) {
-    std::vector<RowPair<In>> pairs;
+    // The pairs live on the stack: this runs once a destination row. Shrinks so steep that
+    // they do not fit are rare, and the portable loops give the same bytes.
+    constexpr int32_t kMaxPairs = 64;
+    if (count > 2 * kMaxPairs) return PortableBlend(rows, weights, count, values, dest);
+    RowPair<In> pairs[kMaxPairs];
+    size_t pairCount = 0;
     for (int32_t t = 0; t < count; t += 2) {
       const bool both = t + 1 < count;
-      pairs.push_back(
-          {rows[t], rows[both ? t + 1 : t], WeightPair(weights[t], both ? weights[t + 1] : 0)});
+      pairs[pairCount++] = {rows[t], rows[both ? t + 1 : t],
+                            WeightPair(weights[t], both ? weights[t + 1] : 0)};
     }
     // The bilinear case gets a loop without a pair loop inside.
-    if (pairs.size() == 1) {
-      BlendPairs<1>(pairs.data(), 1, values, dest);
+    if (pairCount == 1) {
+      BlendPairs<1>(pairs, 1, values, dest);
     } else {
-      BlendPairs<0>(pairs.data(), pairs.size(), values, dest);
+      BlendPairs<0>(pairs, pairCount, values, dest);
     }
     for (size_t i = values & ~size_t{15}; i < values; ++i) {
       dest[i] = BlendValue<In, Out>(rows, weights, count, i);
@@ -267,4 +279,4 @@ const DibRowKernels& Sse2RowKernels() {
 
 }  // namespace korvane::av::drawing::soft
 
-#endif  // AVROOTVIEW_DIB_ROWS_X86
+#endif  // AVROOTVIEW_X86

@@ -1,7 +1,6 @@
 #include "compose/drawing/soft/dib/dib_scale.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace korvane::av::drawing::soft {
 
@@ -32,10 +31,14 @@ void DrawPickedRows(const DibRowKernels& kernels, const DibPicture& picture, con
 // columns that the taps read, and the blend is then filtered across; every destination row
 // costs one pass over its source rows.
 void DrawBlendedRows(const DibRowKernels& kernels, const DibPicture& picture,
-                     const DibTaps& columns, const DibTaps& rows, uint8_t* const* out) {
+                     const DibTaps& columns, const DibTaps& rows, uint8_t* const* out,
+                     DibScratch& scratch) {
   const size_t values = 3 * size_t(columns.span);
-  std::vector<uint16_t> blend(values + 1);  // filters read one value past what they use
-  std::vector<const uint8_t*> sources(size_t(rows.count));
+  std::vector<uint16_t>& blend = scratch.values;
+  blend.resize(values + 1);
+  blend[values] = 0;  // filters read one value past what they use
+  std::vector<const uint8_t*>& sources = scratch.sourceRows;
+  sources.resize(size_t(rows.count));
   for (size_t i = 0; i < rows.first.size(); ++i) {
     for (int32_t t = 0; t < rows.count; ++t) {
       sources[size_t(t)] = SourceRow(picture, columns, rows.base + rows.first[i] + t);
@@ -49,12 +52,16 @@ void DrawBlendedRows(const DibRowKernels& kernels, const DibPicture& picture,
 // Rows that enlarge: each source row is filtered across once, into a ring of as many rows as
 // a destination row has taps, and destination rows blend those.
 void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
-                      const DibTaps& columns, const DibTaps& rows, uint8_t* const* out) {
+                      const DibTaps& columns, const DibTaps& rows, uint8_t* const* out,
+                      DibScratch& scratch) {
   const size_t values = 4 * columns.first.size();
   const size_t slots = size_t(rows.count);
-  std::vector<uint16_t> ring(values * slots);
-  std::vector<int32_t> held(slots, -1);
-  std::vector<const uint16_t*> filtered(slots);
+  std::vector<uint16_t>& ring = scratch.values;
+  ring.resize(values * slots);
+  std::vector<int32_t>& held = scratch.heldRows;
+  held.assign(slots, -1);
+  std::vector<const uint16_t*>& filtered = scratch.filteredRows;
+  filtered.resize(slots);
   for (size_t i = 0; i < rows.first.size(); ++i) {
     for (size_t t = 0; t < slots; ++t) {
       const int32_t row = rows.base + rows.first[i] + static_cast<int32_t>(t);
@@ -74,17 +81,19 @@ void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
 }  // namespace
 
 void ScaleDib(const DibRowKernels& kernels, const DibPicture& picture, const DibTaps& columns,
-              const DibTaps& rows, const Surface& dest, int32_t x, int32_t y) {
-  std::vector<uint8_t*> out(rows.first.size());
+              const DibTaps& rows, const Surface& dest, int32_t x, int32_t y,
+              DibScratch& scratch) {
+  std::vector<uint8_t*>& out = scratch.destRows;
+  out.resize(rows.first.size());
   for (size_t i = 0; i < out.size(); ++i) {
     out[i] = dest.bits + (size_t(y) + i) * dest.stride + 4 * size_t(x);
   }
   if (rows.count == 1) {
     DrawPickedRows(kernels, picture, columns, rows, out.data());
   } else if (rows.shrinks) {
-    DrawBlendedRows(kernels, picture, columns, rows, out.data());
+    DrawBlendedRows(kernels, picture, columns, rows, out.data(), scratch);
   } else {
-    DrawFilteredRows(kernels, picture, columns, rows, out.data());
+    DrawFilteredRows(kernels, picture, columns, rows, out.data(), scratch);
   }
 }
 

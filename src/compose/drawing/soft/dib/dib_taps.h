@@ -28,14 +28,16 @@ struct DibTaps {
   std::vector<uint16_t> weights;  // `count` a position, summing to kWeightOne (see kWeightMax)
 };
 
+// Each fills `taps` afresh, in the storage that it already holds where that is enough.
+
 // One tap a position: the source pixel under the centre of its scaled pixel.
-DibTaps NearestTaps(const DibAxis& axis);
+void NearestTaps(const DibAxis& axis, DibTaps* taps);
 
 // HALFTONE along one axis: the source area under each scaled pixel, weighted by how much of
 // each source pixel it covers, when the axis shrinks; linear interpolation between the two
 // nearest source centres, held at the edge of the visible source, when it enlarges; the
 // nearest pixel when the extents are equal.
-DibTaps HalftoneTaps(const DibAxis& axis);
+void HalftoneTaps(const DibAxis& axis, DibTaps* taps);
 
 }  // namespace korvane::av::drawing::soft
 

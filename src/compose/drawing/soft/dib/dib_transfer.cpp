@@ -5,13 +5,15 @@
 #include "compose/drawing/soft/dib/dib_picture.h"
 #include "compose/drawing/soft/dib/dib_rows.h"
 #include "compose/drawing/soft/dib/dib_scale.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
 #include "compose/drawing/soft/dib/dib_taps.h"
 
 namespace korvane::av::drawing::soft {
 
 int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX, int destY,
                     int destWidth, int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
-                    const void* bits, const BITMAPINFO* info, int stretchMode) {
+                    const void* bits, const BITMAPINFO* info, int stretchMode,
+                    DibScratch& scratch) {
   DibPicture picture;
   if (!ReadDibPicture(info, bits, &picture) || !IsUsableSurface(dest)) return 0;
   if (srcWidth <= 0 || srcHeight <= 0 || destWidth == 0 || destHeight == 0) return 0;
@@ -23,18 +25,28 @@ int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX
     return 0;
   }
   const bool halftone = stretchMode == HALFTONE;
-  if (halftone && DrawBoxShrink(kernels, picture, across, down, dest)) return down.end - down.begin;
-  const DibTaps columns = halftone ? HalftoneTaps(across) : NearestTaps(across);
-  const DibTaps rows = halftone ? HalftoneTaps(down) : NearestTaps(down);
-  ScaleDib(kernels, picture, columns, rows, dest, across.begin, down.begin);
+  if (halftone && DrawBoxShrink(kernels, picture, across, down, dest, scratch)) {
+    return down.end - down.begin;
+  }
+  const DibTaps& columns = AxisTaps(across, halftone, scratch.columns);
+  const DibTaps& rows = AxisTaps(down, halftone, scratch.rows);
+  ScaleDib(kernels, picture, columns, rows, dest, across.begin, down.begin, scratch);
   return down.end - down.begin;
 }
 
 int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight, int srcX,
                 int srcY, int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                int stretchMode) {
+                int stretchMode, DibScratch& scratch) {
   return TransferDibWith(*AvailableRowKernels().back(), dest, destX, destY, destWidth, destHeight,
-                         srcX, srcY, srcWidth, srcHeight, bits, info, stretchMode);
+                         srcX, srcY, srcWidth, srcHeight, bits, info, stretchMode, scratch);
+}
+
+int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight, int srcX,
+                int srcY, int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
+                int stretchMode) {
+  DibScratch scratch;
+  return TransferDib(dest, destX, destY, destWidth, destHeight, srcX, srcY, srcWidth, srcHeight,
+                     bits, info, stretchMode, scratch);
 }
 
 }  // namespace korvane::av::drawing::soft

@@ -24,13 +24,22 @@ int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int de
                 int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                 const BITMAPINFO* info, int stretchMode);
 
+struct DibScratch;
+
+// The same, with working storage kept by the caller (dib_scratch.h): transfers that come
+// again with the same sizes allocate nothing.
+int TransferDib(const Surface& dest, int destX, int destY, int destWidth, int destHeight,
+                int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
+                const BITMAPINFO* info, int stretchMode, DibScratch& scratch);
+
 struct DibRowKernels;
 
 // TransferDib with a chosen set of row loops (dib_rows.h); TransferDib itself takes the fastest
 // set that the processor runs. All sets draw the same bytes.
 int TransferDibWith(const DibRowKernels& kernels, const Surface& dest, int destX, int destY,
                     int destWidth, int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
-                    const void* bits, const BITMAPINFO* info, int stretchMode);
+                    const void* bits, const BITMAPINFO* info, int stretchMode,
+                    DibScratch& scratch);
 
 // The same, one destination pixel at a time with no shortcut: the plain reference that tests
 // hold the fast paths to.

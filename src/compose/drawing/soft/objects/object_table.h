@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "compose/drawing/gdi_types.h"
+#include "compose/drawing/soft/dib/dib_scratch.h"
 #include "compose/drawing/soft/objects/pixel_buffer.h"
 #include "compose/drawing/soft/windows/soft_window.h"
 
@@ -25,6 +26,10 @@ struct SoftBitmap {
   uintptr_t id = 0;
   // The memory context it is selected into, 0 for none; guarded by the table's lock.
   uintptr_t selectedInto = 0;
+  // The working storage of scaled transfers into it, kept so that a steady stream of them
+  // allocates nothing; one transfer at a time holds it.
+  std::mutex scratchMutex;
+  DibScratch scratch;
 };
 
 // What drawing through a context reaches: a bitmap (memory context), a window (window
