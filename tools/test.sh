@@ -77,15 +77,19 @@ run_install() {
   for deb in "$packages"/*.deb; do dpkg -x "$deb" "$deb_root"; done
   (cd "$win_root" && cmake -E tar xf "$packages"/avrootview-*-win32.zip)
   win_root="$(echo "$win_root"/avrootview-*-win32)"
-  # The demo package's program, with the library package's library, off-screen.
-  if ! env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$(find "$deb_root" -name 'libavrootview.so.*' |
-      head -n 1)")" "$deb_root/usr/bin/avrootview-demo" --seconds 1 \
-      --out "$root/build/package-demo" >"$log" 2>&1; then
-    failed_step install "$log" "the installed demo"
+  local library
+  library="$(find "$deb_root" -name 'libavrootview.so.*.*' | head -n 1)"
+  # The installed (stripped) modules export what the built ones do; the demo package's program
+  # runs, off-screen, with the library package's library.
+  if ! { tools/check_exports.sh "$library" build/native/src/libavrootview_core.a &&
+    tools/check_exports.sh "$win_root/bin/avrootview.dll" build/windows/src/libavrootview_core.a &&
+    env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$library")" "$deb_root/usr/bin/avrootview-demo" \
+      --seconds 1 --out "$root/build/package-demo"; } >"$log" 2>&1; then
+    failed_step install "$log" "checking the installed files"
     return 1
   fi
   summaries+=("install: $(find "$deb_root" -type f | wc -l) files from the Debian packages in \
-${deb_root#"$root/"}, the installed demo ran; the .zip in ${win_root#"$root/"}")
+${deb_root#"$root/"}, the .zip in ${win_root#"$root/"}; export tables as built, the demo ran")
 }
 run_against_packages() {  # name source_dir [cmake arguments...]
   local name="$1" source="$2"
