@@ -59,8 +59,8 @@ echo "global names: $(tr '\n' ' ' <"$work/names")"
 macros() { "$compiler" -std=c++17 -E -dM -I"$include" "$@" | sort; }
 macros "$work/standard.cpp" >"$work/standard.macros"
 macros "$work/all.cpp" >"$work/all.macros"
-comm -13 "$work/standard.macros" "$work/all.macros" | grep -Ev '^#define KORVANE_AV_[A-Z0-9_]+_H $' \
-  >"$work/extra.macros" || true
+comm -13 "$work/standard.macros" "$work/all.macros" |
+  grep -Ev '^#define KORVANE_AV_[A-Z0-9_]+_H $' >"$work/extra.macros" || true
 if [ -s "$work/extra.macros" ]; then
   echo "macros from the headers beyond their include guards:" >&2
   cat "$work/extra.macros" >&2

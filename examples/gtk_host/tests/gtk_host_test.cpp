@@ -3,13 +3,17 @@
 // Starts the GTK host on the display that DISPLAY names and reads its video area back from the
 // server: every pixel must be the host's picture exactly (the frames have the area's size, so
 // they are shown 1:1), and the picture must move. Then it resizes the host's window as a window
-// manager would and checks the same at the new size. Exits 77 (skipped) without a display.
+// manager would and checks the same at the new size. Last, the host plays the same pictures as
+// raw BGR24 from a file, into an area of the frames' size. Exits 77 (skipped) without a display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host_process.h"
 #include "moving_picture.h"
@@ -122,6 +126,57 @@ Window TopLevel(Display* display, Window window) {
   }
 }
 
+// The id of the host's video window, from its first line of output; 0 when it names none.
+Window VideoWindowOf(HostProcess& host) {
+  const std::string line = host.ReadLine(milliseconds(20000));
+  unsigned long id = 0;
+  if (std::sscanf(line.c_str(), "video window 0x%lx", &id) != 1) {
+    std::printf("the host did not name its video window (it said \"%s\")\n", line.c_str());
+  }
+  return id;
+}
+
+// Ends the host as a user would; it must say it ended well.
+bool StopHost(HostProcess& host) {
+  const int status = host.Stop(milliseconds(10000));
+  if (status != 0) std::printf("the host ended with %d, not 0\n", status);
+  return status == 0;
+}
+
+bool PlaysItsOwnPictureAtEverySize(Display* display, const std::string& program) {
+  HostProcess host({program, "--size", "320x240"});
+  const Window video = VideoWindowOf(host);
+  if (video == 0) return false;
+  bool passed = WaitForPicture(display, video, 320, 240, true);
+  XResizeWindow(display, TopLevel(display, video), 400, 300);
+  XSync(display, False);
+  passed = WaitForPicture(display, video, 400, 300, true) && passed;
+  return StopHost(host) && passed;
+}
+
+bool PlaysRawVideoFromAFile(Display* display, const std::string& program) {
+  char path[] = "/tmp/gtk_host_test_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return false;
+  std::vector<uint8_t> frame;
+  bool written = true;
+  for (uint64_t number = 0; number < 20; ++number) {
+    gtk_host::DrawPicture(number, 64, 48, frame);
+    const ssize_t bytes = static_cast<ssize_t>(frame.size());
+    written = written && write(fd, frame.data(), frame.size()) == bytes;
+  }
+  close(fd);
+  bool passed = written;
+  if (written) {
+    HostProcess host({program, "--size", "64x48", "--input", path});
+    const Window video = VideoWindowOf(host);
+    passed = video != 0 && WaitForPicture(display, video, 64, 48, false);
+    passed = StopHost(host) && passed;
+  }
+  unlink(path);
+  return passed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,25 +191,8 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(RecordXError);
 
-  HostProcess host({argv[1], "--size", "320x240"});
-  const std::string line = host.ReadLine(milliseconds(20000));
-  unsigned long id = 0;
-  if (std::sscanf(line.c_str(), "video window 0x%lx", &id) != 1) {
-    std::printf("the host did not name its video window (it said \"%s\")\n", line.c_str());
-    return 1;
-  }
-  bool passed = WaitForPicture(display, id, 320, 240, true);
-
-  const Window top = TopLevel(display, id);
-  XResizeWindow(display, top, 400, 300);
-  XSync(display, False);
-  passed = WaitForPicture(display, id, 400, 300, true) && passed;
-
-  const int status = host.Stop(milliseconds(10000));
-  if (status != 0) {
-    std::printf("the host ended with %d, not 0\n", status);
-    passed = false;
-  }
+  bool passed = PlaysItsOwnPictureAtEverySize(display, argv[1]);
+  passed = PlaysRawVideoFromAFile(display, argv[1]) && passed;
   XCloseDisplay(display);
   return passed ? 0 : 1;
 }
