@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "korvane/av/av_interfaces.h"
+#include "support/guarded_bytes.h"
 
 namespace korvane::av {
 namespace {
+
+using testing::GuardedBytes;
 
 struct Kernel {
   std::string name;
@@ -34,17 +37,17 @@ std::vector<Kernel> Kernels() {
   return kernels;
 }
 
-std::vector<uint8_t> RandomPixels(int32_t width, int32_t height, uint32_t seed) {
+GuardedBytes RandomPixels(int32_t width, int32_t height, uint32_t seed) {
   std::mt19937 random(seed);
-  // Exactly the frame's bytes, so that a read past the end is caught by the sanitizer build.
-  std::vector<uint8_t> pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Exactly the frame's bytes, up against a guard page, so that a read past the end faults.
+  GuardedBytes pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
   for (auto& byte : pixels) byte = static_cast<uint8_t>(random());
   return pixels;
 }
 
 // Where two buffers first differ, as row, byte within the row and both values.
-std::string FirstDifference(const std::vector<uint8_t>& actual,
-                            const std::vector<uint8_t>& expected, size_t stride) {
+std::string FirstDifference(const GuardedBytes& actual, const GuardedBytes& expected,
+                            size_t stride) {
   for (size_t i = 0; i < expected.size(); ++i) {
     if (actual[i] != expected[i]) {
       return "row " + std::to_string(i / stride) + " byte " + std::to_string(i % stride) + ": " +
@@ -65,7 +68,7 @@ TEST(RotateTest, FastCopiesMatchTheReferenceWithoutTouchingPadding) {
                         {32, 32}, {36, 20}, {64, 65},   {65, 64},   {97, 5},   {5, 97},  {127, 129},
                         {641, 3}, {3, 641}, {641, 479}, {480, 640}, {1000, 37}};
   for (const Size size : sizes) {
-    const std::vector<uint8_t> src = RandomPixels(
+    const GuardedBytes src = RandomPixels(
         size.width, size.height, static_cast<uint32_t>(size.width * 7919 + size.height));
     for (const Kernel& kernel : Kernels()) {
       const int32_t resultWidth = kernel.quarterTurn ? size.height : size.width;
@@ -76,8 +79,8 @@ TEST(RotateTest, FastCopiesMatchTheReferenceWithoutTouchingPadding) {
         // Two sentinels: a byte left unwritten, or a padding byte written, differs from the
         // reference for at least one of them whatever the source holds.
         for (const uint8_t sentinel : {uint8_t{0x00}, uint8_t{0xFF}}) {
-          std::vector<uint8_t> fast(stride * static_cast<size_t>(resultHeight), sentinel);
-          std::vector<uint8_t> reference(fast);
+          GuardedBytes fast(stride * static_cast<size_t>(resultHeight), sentinel);
+          GuardedBytes reference(fast);
           kernel.fast(fast.data(), stride, src.data(), size.width, size.height);
           kernel.reference(reference.data(), stride, src.data(), size.width, size.height);
           ASSERT_TRUE(fast == reference)
