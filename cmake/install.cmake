@@ -32,7 +32,8 @@ install(FILES ${avrootview_public_headers}
 install(EXPORT avrootview_targets NAMESPACE avrootview:: FILE avrootview-targets.cmake
   DESTINATION ${avrootview_cmake_dir} COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/avrootview-config.cmake.in
-  ${CMAKE_CURRENT_BINARY_DIR}/avrootview-config.cmake INSTALL_DESTINATION ${avrootview_cmake_dir} PATH_VARS CMAKE_INSTALL_LIBDIR)
+  ${CMAKE_CURRENT_BINARY_DIR}/avrootview-config.cmake
+  INSTALL_DESTINATION ${avrootview_cmake_dir} PATH_VARS CMAKE_INSTALL_LIBDIR)
 # A host built for one major version keeps working with every later minor version of it.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/avrootview-config-version.cmake
   COMPATIBILITY SameMajorVersion)

@@ -34,7 +34,7 @@ else()
   # In each description the first line is the package's synopsis.
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libavrootview${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "video rendering module: decoded frames composed into a window
+  set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "video rendering module: frames composed into a window
 avrootview shows decoded 24-bit BGR video in a window: views declared by the host, each with
 its rectangle or the whole window, stretched or fitted, composed double-buffered in z-order,
 into off-screen windows or the host's own X11 windows.")
