@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix: the module, its public headers, a CMake package
 # (find_package(avrootview CONFIG) gives avrootview::avrootview) and, on Linux, a pkg-config
 # file. Components: runtime (the library), development (the rest), demo (the demo host).
+
 # Libraries in the multiarch folder, as Debian has them (and its loader, CMake and pkg-config
 # search there below /usr and /usr/local alike).
 if(NOT WIN32 AND CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
@@ -47,8 +48,7 @@ if(WIN32)
 else()
   # Paths relative to the file's own place, so that the prefix may be moved (or unpacked
   # somewhere else, as the package test does).
-  file(RELATIVE_PATH avrootview_pc_to_prefix
-    /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  file(RELATIVE_PATH avrootview_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
   string(REGEX REPLACE "/$" "" avrootview_pc_to_prefix "${avrootview_pc_to_prefix}")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/avrootview.pc.in
     ${CMAKE_CURRENT_BINARY_DIR}/avrootview.pc @ONLY)
