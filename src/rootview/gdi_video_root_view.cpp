@@ -5,6 +5,7 @@
 #include "compose/back_buffer.h"
 #include "compose/drawing/drawing_layer.h"
 #include "frames/render_frame.h"
+#include "rootview/attach_window.h"
 #include "views/view_registry.h"
 
 namespace korvane::av {
@@ -17,15 +18,7 @@ GDIVideoRootView::~GDIVideoRootView() {
   ReleaseDrawingObjects(state_);
 }
 
-bool GDIVideoRootView::Init(HWND window) {
-  state_.window = window;
-  if (window == nullptr) return false;
-  if (!state_.layer->IsWindow(window)) {
-    state_.window = nullptr;
-    return false;
-  }
-  return true;
-}
+bool GDIVideoRootView::Init(HWND window) { return AttachWindow(state_, window); }
 
 void GDIVideoRootView::Uninit() { ReleaseDrawingObjects(state_); }
 

@@ -23,14 +23,22 @@ typedef unsigned long COLORREF;
 #include "korvane/av/win_types.h"
 #endif
 
+// A build that exports the family by means of its own defines AV_API before including this.
+// Inside the Windows module only the files that define the family's members mark it exported
+// (AVROOTVIEW_EXPORTING): GCC would put the classes' type information, and its export, into
+// every file that saw the mark.
+#if !defined(AV_API)
 #if defined(_WIN32)
-#if defined(AVROOTVIEW_BUILDING)
+#if defined(AVROOTVIEW_EXPORTING)
 #define AV_API __declspec(dllexport)
+#elif defined(AVROOTVIEW_BUILDING)
+#define AV_API
 #else
 #define AV_API __declspec(dllimport)
 #endif
 #else
 #define AV_API __attribute__((visibility("default")))
+#endif
 #endif
 
 namespace korvane {
