@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libxcb1-dev libxcb-shm0-dev libx11-dev xvfb xauth x11-utils valgrind
   g++-mingw-w64-i686 wine wine32:i386
+  clang-14 lld-14 llvm-14
 )
 [ "${1:-}" = "--with-opencv" ] && packages+=(libopencv-dev)
 
