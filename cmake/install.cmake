@@ -13,7 +13,19 @@ include(CMakePackageConfigHelpers)
 
 set(avrootview_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/avrootview)
 
-install(TARGETS avrootview EXPORT avrootview_targets
+# On Windows the package's target is avrootview.dll, in the platform's C++ ABI, with avrootview.lib
+# for the platform's linkers; avrootview-mingw.dll, in GCC's, is installed beside it, and the
+# package's configuration hands it to MinGW-built hosts instead.
+if(WIN32)
+  set(avrootview_package_target avrootview_platform)
+  set_target_properties(avrootview_platform PROPERTIES EXPORT_NAME avrootview)
+  install(TARGETS avrootview
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+else()
+  set(avrootview_package_target avrootview)
+endif()
+install(TARGETS ${avrootview_package_target} EXPORT avrootview_targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
           NAMELINK_COMPONENT development
@@ -34,7 +46,7 @@ install(EXPORT avrootview_targets NAMESPACE avrootview:: FILE avrootview-targets
   DESTINATION ${avrootview_cmake_dir} COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/avrootview-config.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/avrootview-config.cmake
-  INSTALL_DESTINATION ${avrootview_cmake_dir} PATH_VARS CMAKE_INSTALL_LIBDIR)
+  INSTALL_DESTINATION ${avrootview_cmake_dir} PATH_VARS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR)
 # A host built for one major version keeps working with every later minor version of it.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/avrootview-config-version.cmake
   COMPATIBILITY SameMajorVersion)
@@ -43,9 +55,7 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/avrootview-config-version.cmake
   DESTINATION ${avrootview_cmake_dir} COMPONENT development)
 
-if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/windows_import_library.cmake)
-else()
+if(NOT WIN32)
   # Paths relative to the file's own place, so that the prefix may be moved (or unpacked
   # somewhere else, as the package test does).
   file(RELATIVE_PATH avrootview_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)

@@ -26,6 +26,6 @@ pack() {  # flavour, then the targets whose files the packages hold
     -exec mv -f {} "$out/" \;
 }
 pack native avrootview avrootview-demo
-pack windows avrootview avrootview_platform_implib
+pack windows avrootview avrootview_platform
 echo "packages in $out:"
 (cd "$out" && ls -1 ./*.deb ./*.zip | sed 's|^\./|  |')

@@ -82,7 +82,9 @@ run_install() {
   # The installed (stripped) modules export what the built ones do; the demo package's program
   # runs, off-screen, with the library package's library.
   if ! { tools/check_exports.sh "$library" build/native/src/libavrootview_core.a &&
-    tools/check_exports.sh "$win_root/bin/avrootview.dll" build/windows/src/libavrootview_core.a &&
+    tools/check_exports.sh "$win_root/bin/avrootview.dll" &&
+    tools/check_exports.sh "$win_root/bin/avrootview-mingw.dll" \
+      build/windows/src/libavrootview_core.a &&
     env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$library")" "$deb_root/usr/bin/avrootview-demo" \
       --seconds 1 --out "$root/build/package-demo"; } >"$log" 2>&1; then
     failed_step install "$log" "checking the installed files"

@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "compose/back_buffer.h"
-#include "compose/compose_views.h"
 #include "compose/drawing/drawing_layer.h"
 #include "frames/render_frame.h"
+#include "rootview/attach_window.h"
+#include "rootview/view_operations.h"
 #include "views/view_registry.h"
 
 namespace korvane::av {
@@ -18,15 +19,7 @@ GDIVideoRootView::~GDIVideoRootView() {
   ReleaseDrawingObjects(state_);
 }
 
-bool GDIVideoRootView::Init(HWND window) {
-  state_.window = window;
-  if (window == nullptr) return false;
-  if (!state_.layer->IsWindow(window)) {
-    state_.window = nullptr;
-    return false;
-  }
-  return true;
-}
+bool GDIVideoRootView::Init(HWND window) { return AttachWindow(state_, window); }
 
 void GDIVideoRootView::Uninit() { ReleaseDrawingObjects(state_); }
 
@@ -47,18 +40,15 @@ bool GDIVideoRootView::GetView(uint32_t index, std::string* identifier, int32_t*
 
 void GDIVideoRootView::SetView(std::string identifier, int32_t videoSrcType,
                                const ViewLayout* layout, bool redraw) {
-  const bool accepted = av::SetView(state_, std::move(identifier), videoSrcType, layout);
-  if (accepted && redraw) RedrawViews(state_);
+  rootview::SetView(state_, std::move(identifier), videoSrcType, layout, redraw);
 }
 
 void GDIVideoRootView::RemoveView(std::string identifier, int32_t videoSrcType, bool redraw) {
-  const bool accepted = av::RemoveView(state_, identifier, videoSrcType);
-  if (accepted && redraw) RedrawViews(state_);
+  rootview::RemoveView(state_, identifier, videoSrcType, redraw);
 }
 
 void GDIVideoRootView::RemoveAllViews(bool redraw) {
-  av::RemoveAllViews(state_);
-  if (redraw) RedrawViews(state_);
+  rootview::RemoveAllViews(state_, redraw);
 }
 
 bool GDIVideoRootView::HasView(std::string identifier, int32_t videoSrcType) {

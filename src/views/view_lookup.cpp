@@ -4,12 +4,12 @@
 
 namespace korvane::av {
 
-bool KeyMatches(const ViewEntry& entry, const std::string& identifier, int32_t videoSrcType) {
-  // std::string compares length and every byte, embedded zero bytes included.
+bool KeyMatches(const ViewEntry& entry, std::string_view identifier, int32_t videoSrcType) {
+  // Compares the length and every byte, embedded zero bytes included.
   return entry.videoSrcType == videoSrcType && entry.identifier == identifier;
 }
 
-const ViewEntry* FindView(const std::vector<ViewEntry>& views, const std::string& identifier,
+const ViewEntry* FindView(const std::vector<ViewEntry>& views, std::string_view identifier,
                           int32_t videoSrcType) {
   const auto found = std::find_if(views.begin(), views.end(), [&](const ViewEntry& entry) {
     return KeyMatches(entry, identifier, videoSrcType);
@@ -17,7 +17,7 @@ const ViewEntry* FindView(const std::vector<ViewEntry>& views, const std::string
   return found == views.end() ? nullptr : &*found;
 }
 
-ViewEntry* FindView(std::vector<ViewEntry>& views, const std::string& identifier,
+ViewEntry* FindView(std::vector<ViewEntry>& views, std::string_view identifier,
                     int32_t videoSrcType) {
   const auto& constViews = views;
   return const_cast<ViewEntry*>(FindView(constViews, identifier, videoSrcType));

@@ -3,7 +3,7 @@
 #define AVROOTVIEW_VIEWS_VIEW_LOOKUP_H
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/view_entry.h"
@@ -12,12 +12,12 @@ namespace korvane::av {
 
 // Keys match when the identifiers have the same bytes and length (no folding of any kind) and
 // the source types are equal.
-bool KeyMatches(const ViewEntry& entry, const std::string& identifier, int32_t videoSrcType);
+bool KeyMatches(const ViewEntry& entry, std::string_view identifier, int32_t videoSrcType);
 
 // The first entry whose key matches, or null.
-ViewEntry* FindView(std::vector<ViewEntry>& views, const std::string& identifier,
+ViewEntry* FindView(std::vector<ViewEntry>& views, std::string_view identifier,
                     int32_t videoSrcType);
-const ViewEntry* FindView(const std::vector<ViewEntry>& views, const std::string& identifier,
+const ViewEntry* FindView(const std::vector<ViewEntry>& views, std::string_view identifier,
                           int32_t videoSrcType);
 
 }  // namespace korvane::av
