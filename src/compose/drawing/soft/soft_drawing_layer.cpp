@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -46,8 +45,7 @@ RECT SpannedRect(int x, int y, int width, int height) {
 }
 
 // Runs `draw` on the target's pixels: the bitmap's, or the window's, which then shows `area`.
-void DrawInto(const DrawTarget& target, const RECT& area,
-              const std::function<void(const Surface&)>& draw) {
+void DrawInto(const DrawTarget& target, const RECT& area, const soft::DrawCall& draw) {
   if (target.bitmap) {
     draw(target.bitmap->pixels.AsSurface());
   } else if (target.window) {

@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "compose/drawing/soft/windows/window_registry.h"
-#include "compose/drawing/soft/x11/x11_connection.h"
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "korvane/av/host_x11_window.h"
 
 namespace {
 
-using korvane::av::drawing::soft::X11Connection;
 using korvane::av::drawing::soft::X11Window;
 
 }  // namespace
@@ -17,9 +15,7 @@ using korvane::av::drawing::soft::X11Window;
 extern "C" {
 
 AV_API HWND AVAPI_AttachX11Window(uint32_t windowId) {
-  std::shared_ptr<X11Connection> connection = X11Connection::Shared();
-  if (!connection) return nullptr;
-  std::shared_ptr<X11Window> window = X11Window::Attach(std::move(connection), windowId);
+  std::shared_ptr<X11Window> window = X11Window::Attach(windowId);
   return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
 }
 
