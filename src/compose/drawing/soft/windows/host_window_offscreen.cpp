@@ -4,9 +4,11 @@
 #include "compose/drawing/soft/windows/offscreen_window.h"
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "korvane/av/host_window.h"
+#include "rootview/entry_guard.h"
 
 namespace {
 
+using korvane::av::GuardEntry;
 using korvane::av::drawing::soft::FindWindow;
 using korvane::av::drawing::soft::OffscreenWindow;
 
@@ -19,25 +21,33 @@ std::shared_ptr<OffscreenWindow> FindOffscreenWindow(HWND window) {
 extern "C" {
 
 AV_API HWND AVAPI_CreateOffscreenWindow(int32_t width, int32_t height) {
-  auto window = OffscreenWindow::Create(width, height);
-  return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+  return GuardEntry<HWND>(nullptr, [&]() -> HWND {
+    auto window = OffscreenWindow::Create(width, height);
+    return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+  });
 }
 
 AV_API BOOL AVAPI_ResizeOffscreenWindow(HWND window, int32_t width, int32_t height) {
-  const auto offscreen = FindOffscreenWindow(window);
-  return offscreen && offscreen->Resize(width, height) ? TRUE : FALSE;
+  return GuardEntry<BOOL>(FALSE, [&] {
+    const auto offscreen = FindOffscreenWindow(window);
+    return offscreen && offscreen->Resize(width, height) ? TRUE : FALSE;
+  });
 }
 
 AV_API BOOL AVAPI_ReadOffscreenWindow(HWND window, COLORREF* pixels, int32_t width,
                                       int32_t height) {
-  const auto offscreen = FindOffscreenWindow(window);
-  return offscreen && offscreen->Read(pixels, width, height) ? TRUE : FALSE;
+  return GuardEntry<BOOL>(FALSE, [&] {
+    const auto offscreen = FindOffscreenWindow(window);
+    return offscreen && offscreen->Read(pixels, width, height) ? TRUE : FALSE;
+  });
 }
 
 AV_API BOOL AVAPI_DestroyOffscreenWindow(HWND window) {
-  // Only an off-screen window: a window of another kind belongs to whoever attached it.
-  if (!FindOffscreenWindow(window)) return FALSE;
-  return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+  return GuardEntry<BOOL>(FALSE, [&] {
+    // Only an off-screen window: a window of another kind belongs to whoever attached it.
+    if (!FindOffscreenWindow(window)) return FALSE;
+    return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+  });
 }
 
 }  // extern "C"

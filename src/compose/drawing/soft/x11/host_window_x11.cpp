@@ -5,9 +5,11 @@
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "korvane/av/host_x11_window.h"
+#include "rootview/entry_guard.h"
 
 namespace {
 
+using korvane::av::GuardEntry;
 using korvane::av::drawing::soft::X11Window;
 
 }  // namespace
@@ -15,16 +17,20 @@ using korvane::av::drawing::soft::X11Window;
 extern "C" {
 
 AV_API HWND AVAPI_AttachX11Window(uint32_t windowId) {
-  std::shared_ptr<X11Window> window = X11Window::Attach(windowId);
-  return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+  return GuardEntry<HWND>(nullptr, [&]() -> HWND {
+    std::shared_ptr<X11Window> window = X11Window::Attach(windowId);
+    return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+  });
 }
 
 AV_API BOOL AVAPI_DetachX11Window(HWND window) {
-  // Only an X11 window: a window of another kind is not ours to forget here.
-  if (!std::dynamic_pointer_cast<X11Window>(korvane::av::drawing::soft::FindWindow(window))) {
-    return FALSE;
-  }
-  return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+  return GuardEntry<BOOL>(FALSE, [&] {
+    // Only an X11 window: a window of another kind is not ours to forget here.
+    if (!std::dynamic_pointer_cast<X11Window>(korvane::av::drawing::soft::FindWindow(window))) {
+      return FALSE;
+    }
+    return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+  });
 }
 
 }  // extern "C"
