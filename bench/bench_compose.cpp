@@ -12,7 +12,7 @@
 #include "compose/back_buffer.h"
 #include "compose/compose_views.h"
 #include "compose/drawing/drawing_layer.h"
-#include "compose/test_views.h"
+#include "support/test_views.h"
 #include "korvane/av/host_window.h"
 #include "state/root_view_state.h"
 

@@ -17,6 +17,7 @@
 
 #include "bench_ratios.h"
 #include "compose/drawing/soft/dib/dib_transfer.h"
+#include "support/bgr24_bitmap.h"
 
 #ifdef AVROOTVIEW_WITH_OPENCV
 #include <opencv2/core.hpp>
@@ -27,6 +28,8 @@ namespace {
 
 using korvane::av::drawing::soft::Surface;
 using korvane::av::drawing::soft::TransferDib;
+using korvane::av::testing::Bgr24Stride;
+using korvane::av::testing::TopDownBgr24Info;
 
 struct Case {
   const char* name;
@@ -49,13 +52,12 @@ const Case kCases[] = {
 struct Scene {
   explicit Scene(const Case& c)
       : c(c),
-        stride((3 * size_t(c.srcWidth) + 3) & ~size_t{3}),
+        stride(Bgr24Stride(c.srcWidth)),
         picture(stride * size_t(c.srcHeight)),
         output(c.OutputBytes()) {
     std::mt19937 engine(7);
     for (uint8_t& byte : picture) byte = uint8_t(engine());
-    info.bmiHeader = BITMAPINFOHEADER{
-        sizeof(BITMAPINFOHEADER), c.srcWidth, -c.srcHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info = TopDownBgr24Info(c.srcWidth, c.srcHeight);
   }
 
   int Draw() {

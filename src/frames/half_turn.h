@@ -7,7 +7,7 @@
 
 namespace korvane::av {
 
-// CopyRotated180 for a positive width and height, one pixel at a time, each row read
+// The half turn for a positive width and height, one pixel at a time, each row read
 // backwards; runs on every processor.
 void CopyHalfTurnRows(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
                       int32_t height);

@@ -1,6 +1,6 @@
 #include "frames/rotate_ssse3.h"
 
-#if defined(AVROOTVIEW_FRAMES_HAVE_SSSE3)
+#ifdef AVROOTVIEW_X86
 
 #include "frames/pixel_run.h"
 #include "frames/ssse3_pixels.h"
@@ -46,4 +46,4 @@ void CopyHalfTurnSsse3(uint8_t* dest, size_t destStride, const uint8_t* src, int
 
 }  // namespace korvane::av
 
-#endif
+#endif  // AVROOTVIEW_X86

@@ -1,6 +1,6 @@
 #include "frames/rotate_ssse3.h"
 
-#if defined(AVROOTVIEW_FRAMES_HAVE_SSSE3)
+#ifdef AVROOTVIEW_X86
 
 #include <algorithm>
 
@@ -129,4 +129,4 @@ AVROOTVIEW_SSSE3 void CopyQuarterTurnBlocksSsse3(const QuarterTurn& turn, int32_
 
 }  // namespace korvane::av
 
-#endif
+#endif  // AVROOTVIEW_X86

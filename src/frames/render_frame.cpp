@@ -12,10 +12,6 @@
 namespace korvane::av {
 namespace {
 
-// Indexed by rotate.
-RotationCopy* const kRotationCopies[] = {CopyRotated0, CopyRotated90, CopyRotated180,
-                                         CopyRotated270};
-
 // Buffers above this size give their storage back once a picture needs less than half of it.
 constexpr size_t kLargeBuffer = size_t{1} << 20;
 
@@ -53,8 +49,8 @@ void RenderFrame(RootViewState& state, const VideoFrame* frame) {
     // the view keeps its last picture.
     if (!layout) return;
     SizePicture(target->pixels, layout->bytes);
-    kRotationCopies[frame->rotate](target->pixels.data(), layout->stride, frame->data, frame->width,
-                                   frame->height);
+    AvailableRotationKernels().back()->copy[frame->rotate](
+        target->pixels.data(), layout->stride, frame->data, frame->width, frame->height);
     UpdateBitmapHeader(*target, layout->width, layout->height);
   }
   ComposeIfDue(state);

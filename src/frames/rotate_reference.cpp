@@ -1,4 +1,5 @@
-#include "frames/rotate_reference.h"
+// The turning copies written the obvious way, one pixel at a time.
+#include "frames/rotate.h"
 
 #include <cstring>
 
@@ -31,8 +32,6 @@ struct SourcePixel {
   int32_t column;
 };
 
-}  // namespace
-
 void CopyRotated0Reference(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
                            int32_t height) {
   CopyEachPixel(dest, destStride, src, width, height, false, [](int32_t r, int32_t c) {
@@ -59,6 +58,15 @@ void CopyRotated270Reference(uint8_t* dest, size_t destStride, const uint8_t* sr
   CopyEachPixel(dest, destStride, src, width, height, true, [width](int32_t r, int32_t c) {
     return SourcePixel{c, width - 1 - r};
   });
+}
+
+}  // namespace
+
+const RotationKernels& ReferenceRotationKernels() {
+  static const RotationKernels kernels{"reference",
+                                       {CopyRotated0Reference, CopyRotated90Reference,
+                                        CopyRotated180Reference, CopyRotated270Reference}};
+  return kernels;
 }
 
 }  // namespace korvane::av

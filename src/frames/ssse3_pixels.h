@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-// Only the functions that carry it contain SSSE3 code, so the rest of the module runs on any x86.
-#define AVROOTVIEW_SSSE3 __attribute__((target("ssse3")))
+#include "cpu/cpu_features.h"
 
 namespace korvane::av {
 

@@ -15,6 +15,6 @@ AVVideoRootView* AVVideoRootView::CreateInstance() {
 
 }  // namespace korvane::av
 
-extern "C" AV_API korvane::av::AVVideoRootView* AVAPI_CreateInstance() {
+extern "C" korvane::av::AVVideoRootView* AVAPI_CreateInstance() {
   return korvane::av::AVVideoRootView::CreateInstance();
 }

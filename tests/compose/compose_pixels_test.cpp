@@ -10,7 +10,7 @@
 #include "compose/back_buffer.h"
 #include "compose/compose_fixture.h"
 #include "compose/compose_views.h"
-#include "compose/test_views.h"
+#include "support/test_views.h"
 #include "korvane/av/av_interfaces.h"
 #include "support/pixel_compare.h"
 

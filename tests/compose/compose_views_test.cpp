@@ -7,7 +7,7 @@
 
 #include "compose/back_buffer.h"
 #include "compose/compose_fixture.h"
-#include "compose/test_views.h"
+#include "support/test_views.h"
 #include "korvane/av/av_interfaces.h"
 
 namespace korvane::av::testing {

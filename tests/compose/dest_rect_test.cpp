@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "compose/test_views.h"
+#include "support/test_views.h"
 #include "korvane/av/av_interfaces.h"
 
 namespace korvane::av::testing {

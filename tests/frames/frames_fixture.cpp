@@ -26,21 +26,21 @@ ViewLayout FramesTest::StretchLayout(int32_t x, int32_t y, uint32_t width, uint3
   return ViewLayout{VIEW_MODE_STRETCH, false, x, y, width, height, 0};
 }
 
-std::vector<uint8_t> FramesTest::PatternPixels(int32_t width, int32_t height) {
-  std::vector<uint8_t> pixels;
-  pixels.reserve(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+GuardedBytes FramesTest::PatternPixels(int32_t width, int32_t height) {
+  GuardedBytes pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  uint8_t* pixel = pixels.data();
   for (int32_t i = 0; i < height; ++i) {
     for (int32_t j = 0; j < width; ++j) {
-      pixels.push_back(static_cast<uint8_t>(i * 31 + j * 17 + 1));
-      pixels.push_back(static_cast<uint8_t>(j));
-      pixels.push_back(static_cast<uint8_t>(i + (j >> 8) * 64));
+      *pixel++ = static_cast<uint8_t>(i * 31 + j * 17 + 1);
+      *pixel++ = static_cast<uint8_t>(j);
+      *pixel++ = static_cast<uint8_t>(i + (j >> 8) * 64);
     }
   }
   return pixels;
 }
 
-VideoFrame FramesTest::MakeFrame(const std::string& identifier, int32_t width, int32_t height,
-                                 int32_t rotate, const std::vector<uint8_t>& pixels) {
+VideoFrame FramesTest::FrameOver(const std::string& identifier, int32_t width, int32_t height,
+                                 int32_t rotate, const uint8_t* pixels, size_t size) {
   return VideoFrame{identifier,
                     FRAME_FORMAT_RGB24,
                     width,
@@ -48,8 +48,8 @@ VideoFrame FramesTest::MakeFrame(const std::string& identifier, int32_t width, i
                     {},
                     rotate,
                     0,
-                    static_cast<uint32_t>(pixels.size()),
-                    pixels.data()};
+                    static_cast<uint32_t>(size),
+                    pixels};
 }
 
 void FramesTest::DeclareView(const std::string& identifier, const ViewLayout& layout) {

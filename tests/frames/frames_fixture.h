@@ -11,6 +11,7 @@
 
 #include "korvane/av/av_interfaces.h"
 #include "state/root_view_state.h"
+#include "support/guarded_bytes.h"
 #include "support/recording_layer.h"
 #include "support/test_window.h"
 
@@ -23,11 +24,18 @@ class FramesTest : public ::testing::Test {
   // A stretch-mode layout at (x, y), width x height.
   static ViewLayout StretchLayout(int32_t x, int32_t y, uint32_t width, uint32_t height);
   // width x height pixels, rows back to back, each pixel's bytes made from its row and column
-  // so that a pixel out of place shows.
-  static std::vector<uint8_t> PatternPixels(int32_t width, int32_t height);
-  // A well-formed frame for the view (identifier, 0) over `pixels`, which must outlive it.
+  // so that a pixel out of place shows; up against a guard page, so that a read past them
+  // faults.
+  static GuardedBytes PatternPixels(int32_t width, int32_t height);
+  // A well-formed frame for the view (identifier, 0) over `pixels`, a std::vector or
+  // GuardedBytes, which must outlive it.
+  template <typename Bytes>
   static VideoFrame MakeFrame(const std::string& identifier, int32_t width, int32_t height,
-                              int32_t rotate, const std::vector<uint8_t>& pixels);
+                              int32_t rotate, const Bytes& pixels) {
+    return FrameOver(identifier, width, height, rotate, pixels.data(), pixels.size());
+  }
+  static VideoFrame FrameOver(const std::string& identifier, int32_t width, int32_t height,
+                              int32_t rotate, const uint8_t* pixels, size_t size);
 
   // Declares the view (identifier, 0) without drawing.
   void DeclareView(const std::string& identifier, const ViewLayout& layout);

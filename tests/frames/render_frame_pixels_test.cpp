@@ -18,8 +18,8 @@ constexpr int32_t kViewY = 5;
 
 // The window as it should look: the background, and the turned picture at (kViewX, kViewY).
 std::vector<COLORREF> ExpectedWindow(int windowWidth, int windowHeight,
-                                     const std::vector<uint8_t>& src, int32_t width, int32_t height,
-                                     int32_t rotate) {
+                                     const testing::GuardedBytes& src, int32_t width,
+                                     int32_t height, int32_t rotate) {
   const bool quarterTurn = rotate == ROTATE_90 || rotate == ROTATE_270;
   const int32_t pictureWidth = quarterTurn ? height : width;
   const int32_t pictureHeight = quarterTurn ? width : height;
@@ -60,7 +60,7 @@ TEST_F(RenderFramePixelsTest, TurnedPicturesOfOddWidthsReachTheWindowExactly) {
   const Size sizes[] = {{3, 2}, {5, 7}, {641, 3}};
   int64_t clock = 1000;
   for (const Size size : sizes) {
-    const std::vector<uint8_t> pixels = PatternPixels(size.width, size.height);
+    const testing::GuardedBytes pixels = PatternPixels(size.width, size.height);
     for (const int32_t rotate : {ROTATE_0, ROTATE_90, ROTATE_180, ROTATE_270}) {
       const bool quarterTurn = rotate == ROTATE_90 || rotate == ROTATE_270;
       auto* rootView = new GDIVideoRootView(layer_);

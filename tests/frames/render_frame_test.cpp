@@ -16,6 +16,7 @@ namespace korvane::av {
 namespace {
 
 using RenderFrameTest = testing::FramesTest;
+using testing::GuardedBytes;
 
 // The pixels a..f of a 3 x 2 frame, each three distinct bytes.
 const std::map<char, std::vector<uint8_t>> kLetters = {{'a', {1, 2, 3}},    {'b', {4, 5, 6}},
@@ -41,7 +42,7 @@ bool SameHeader(const BITMAPINFO& a, const BITMAPINFO& b) {
 
 TEST_F(RenderFrameTest, FramesThatFailTheGateDoNothingAtAll) {
   DeclareView("cam", StretchLayout(0, 0, 3, 2));
-  const std::vector<uint8_t> pixels = PatternPixels(3, 2);
+  const GuardedBytes pixels = PatternPixels(3, 2);
   VideoFrame noBytes = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
   noBytes.dataSize = 0;
   VideoFrame otherFormat = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
@@ -56,7 +57,7 @@ TEST_F(RenderFrameTest, FramesThatFailTheGateDoNothingAtAll) {
 
 TEST_F(RenderFrameTest, FramesDroppedAfterTheGateRebuildTheBackBufferAndNothingElse) {
   DeclareView("cam", StretchLayout(0, 0, 3, 2));
-  const std::vector<uint8_t> pixels = PatternPixels(3, 2);
+  const GuardedBytes pixels = PatternPixels(3, 2);
   const VideoFrame good = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
   RenderFrame(state_, &good);
   const ViewEntry before = state_.views[0];
@@ -154,7 +155,7 @@ TEST_F(RenderFrameTest, CopiesOnlyTheDeclaredPixelsOfALongerFrame) {
 
 TEST_F(RenderFrameTest, HeaderFollowsThePictureSizeNotTheRotation) {
   DeclareView("cam", StretchLayout(0, 0, 640, 480));
-  const std::vector<uint8_t> pixels = PatternPixels(640, 480);
+  const GuardedBytes pixels = PatternPixels(640, 480);
   BITMAPINFOHEADER& header = state_.views[0].bitmapInfo.bmiHeader;
   // A mark that only a rebuild of the header clears.
   const auto render = [&](int32_t rotate) {
@@ -184,7 +185,7 @@ TEST_F(RenderFrameTest, HeaderFollowsThePictureSizeNotTheRotation) {
 // the view has no picture until a frame it can store.
 TEST_F(RenderFrameTest, AnUnknownRotationLeavesNoPictureAndFreesTheBuffer) {
   DeclareView("cam", StretchLayout(0, 0, 640, 480));
-  const std::vector<uint8_t> picture = PatternPixels(640, 480);
+  const GuardedBytes picture = PatternPixels(640, 480);
   const VideoFrame first = MakeFrame("cam", 640, 480, ROTATE_0, picture);
   RenderFrame(state_, &first);
 
@@ -213,8 +214,8 @@ TEST_F(RenderFrameTest, AnUnknownRotationLeavesNoPictureAndFreesTheBuffer) {
 
 TEST_F(RenderFrameTest, AStreamOfOneSizeReusesTheBuffer) {
   DeclareView("cam", StretchLayout(0, 0, 64, 48));
-  const std::vector<uint8_t> large = PatternPixels(64, 48);
-  const std::vector<uint8_t> small = PatternPixels(5, 3);
+  const GuardedBytes large = PatternPixels(64, 48);
+  const GuardedBytes small = PatternPixels(5, 3);
   const VideoFrame first = MakeFrame("cam", 64, 48, ROTATE_90, large);
   RenderFrame(state_, &first);
   const std::vector<uint8_t>& pixels = state_.views[0].pixels;
@@ -252,14 +253,14 @@ TEST_F(RenderFrameTest, TheBufferFollowsThePictureSize) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(::testing::Message() << step.width << "x" << step.height);
-    const std::vector<uint8_t> picture = PatternPixels(step.width, step.height);
+    const GuardedBytes picture = PatternPixels(step.width, step.height);
     const VideoFrame frame = MakeFrame("cam", step.width, step.height, ROTATE_0, picture);
     RenderFrame(state_, &frame);
     EXPECT_EQ(pixels.size(), picture.size());
     EXPECT_EQ(pixels.capacity(), step.capacity);
   }
   // Below half of a buffer of no more than 1 MiB: kept.
-  const std::vector<uint8_t> tiny = PatternPixels(4, 4);
+  const GuardedBytes tiny = PatternPixels(4, 4);
   const VideoFrame small = MakeFrame("cam", 4, 4, ROTATE_0, tiny);
   RenderFrame(state_, &small);
   EXPECT_EQ(pixels.capacity(), size_t{300} * 3 * 500);

@@ -1,4 +1,4 @@
-// The fast turning copies against the per-pixel reference, byte for byte, padding included.
+// Every set of turning copies against the per-pixel reference, byte for byte, padding included.
 #include "frames/rotate.h"
 
 #include <gtest/gtest.h>
@@ -8,55 +8,46 @@
 #include <string>
 #include <vector>
 
-#include "frames/half_turn.h"
-#include "frames/quarter_turn.h"
-#include "frames/rotate_reference.h"
+#include "korvane/av/av_interfaces.h"
+#include "support/guarded_bytes.h"
 
 namespace korvane::av {
 namespace {
 
-void CopyRotated90Tiles(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
-                        int32_t height) {
-  CopyQuarterTurnTiles(QuarterTurn{dest, destStride, src, width, height, true}, 0, width, 0);
-}
-
-void CopyRotated270Tiles(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
-                         int32_t height) {
-  CopyQuarterTurnTiles(QuarterTurn{dest, destStride, src, width, height, false}, 0, width, 0);
-}
+using testing::GuardedBytes;
 
 struct Kernel {
-  const char* name;
+  std::string name;
   RotationCopy* fast;
   RotationCopy* reference;
   bool quarterTurn;
-  // The copies of rotate.h take any size; the kernels beneath only positive ones.
-  bool anySize;
 };
 
-// The dispatched copies run the SSSE3 kernels where the processor has them; the portable
-// kernels run everywhere else, and the tiles also around the SSSE3 blocks.
-const Kernel kKernels[] = {
-    {"CopyRotated0", CopyRotated0, CopyRotated0Reference, false, true},
-    {"CopyRotated90", CopyRotated90, CopyRotated90Reference, true, true},
-    {"CopyRotated180", CopyRotated180, CopyRotated180Reference, false, true},
-    {"CopyRotated270", CopyRotated270, CopyRotated270Reference, true, true},
-    {"half-turn rows", CopyHalfTurnRows, CopyRotated180Reference, false, false},
-    {"tiles, clockwise", CopyRotated90Tiles, CopyRotated90Reference, true, false},
-    {"tiles, counter-clockwise", CopyRotated270Tiles, CopyRotated270Reference, true, false},
-};
+// Every turn of every set this processor runs, each beside the reference's.
+std::vector<Kernel> Kernels() {
+  const char* const turns[] = {"unturned", "clockwise", "half turn", "counter-clockwise"};
+  std::vector<Kernel> kernels;
+  for (const RotationKernels* set : AvailableRotationKernels()) {
+    for (int32_t rotate = ROTATE_0; rotate <= ROTATE_270; ++rotate) {
+      kernels.push_back({std::string(set->name) + ", " + turns[rotate], set->copy[rotate],
+                         ReferenceRotationKernels().copy[rotate],
+                         rotate == ROTATE_90 || rotate == ROTATE_270});
+    }
+  }
+  return kernels;
+}
 
-std::vector<uint8_t> RandomPixels(int32_t width, int32_t height, uint32_t seed) {
+GuardedBytes RandomPixels(int32_t width, int32_t height, uint32_t seed) {
   std::mt19937 random(seed);
-  // Exactly the frame's bytes, so that a read past the end is caught by the sanitizer build.
-  std::vector<uint8_t> pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Exactly the frame's bytes, up against a guard page, so that a read past the end faults.
+  GuardedBytes pixels(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
   for (auto& byte : pixels) byte = static_cast<uint8_t>(random());
   return pixels;
 }
 
 // Where two buffers first differ, as row, byte within the row and both values.
-std::string FirstDifference(const std::vector<uint8_t>& actual,
-                            const std::vector<uint8_t>& expected, size_t stride) {
+std::string FirstDifference(const GuardedBytes& actual, const GuardedBytes& expected,
+                            size_t stride) {
   for (size_t i = 0; i < expected.size(); ++i) {
     if (actual[i] != expected[i]) {
       return "row " + std::to_string(i / stride) + " byte " + std::to_string(i % stride) + ": " +
@@ -77,9 +68,9 @@ TEST(RotateTest, FastCopiesMatchTheReferenceWithoutTouchingPadding) {
                         {32, 32}, {36, 20}, {64, 65},   {65, 64},   {97, 5},   {5, 97},  {127, 129},
                         {641, 3}, {3, 641}, {641, 479}, {480, 640}, {1000, 37}};
   for (const Size size : sizes) {
-    const std::vector<uint8_t> src = RandomPixels(
+    const GuardedBytes src = RandomPixels(
         size.width, size.height, static_cast<uint32_t>(size.width * 7919 + size.height));
-    for (const Kernel& kernel : kKernels) {
+    for (const Kernel& kernel : Kernels()) {
       const int32_t resultWidth = kernel.quarterTurn ? size.height : size.width;
       const int32_t resultHeight = kernel.quarterTurn ? size.width : size.height;
       const size_t rowBytes = 3 * static_cast<size_t>(resultWidth);
@@ -88,8 +79,8 @@ TEST(RotateTest, FastCopiesMatchTheReferenceWithoutTouchingPadding) {
         // Two sentinels: a byte left unwritten, or a padding byte written, differs from the
         // reference for at least one of them whatever the source holds.
         for (const uint8_t sentinel : {uint8_t{0x00}, uint8_t{0xFF}}) {
-          std::vector<uint8_t> fast(stride * static_cast<size_t>(resultHeight), sentinel);
-          std::vector<uint8_t> reference(fast);
+          GuardedBytes fast(stride * static_cast<size_t>(resultHeight), sentinel);
+          GuardedBytes reference(fast);
           kernel.fast(fast.data(), stride, src.data(), size.width, size.height);
           kernel.reference(reference.data(), stride, src.data(), size.width, size.height);
           ASSERT_TRUE(fast == reference)
@@ -106,8 +97,7 @@ TEST(RotateTest, NothingIsMovedForAnEmptyOrNegativeSize) {
   const Size sizes[] = {{0, 5}, {5, 0}, {-1, 5}, {5, -1}, {0, 0}, {-3, -3}};
   const uint8_t src[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   for (const Size size : sizes) {
-    for (const Kernel& kernel : kKernels) {
-      if (!kernel.anySize) continue;
+    for (const Kernel& kernel : Kernels()) {
       std::vector<uint8_t> dest(64, 0xAB);
       kernel.fast(dest.data(), 16, src, size.width, size.height);
       EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xAB))

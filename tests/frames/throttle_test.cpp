@@ -27,7 +27,7 @@ class ThrottleTest : public testing::FramesTest {
     return !layer_.CallsOf("BitBlt").empty();
   }
 
-  const std::vector<uint8_t> pixels_ = PatternPixels(4, 4);
+  const testing::GuardedBytes pixels_ = PatternPixels(4, 4);
 };
 
 TEST_F(ThrottleTest, ComposesOnceThirtyThreeMillisecondsHavePassed) {

@@ -23,7 +23,7 @@ class OffscreenWindow final : public DemoWindow {
   bool TakeRepaintRequest() override { return false; }
   bool ReadPixels(std::vector<uint32_t>& pixels) const override {
     pixels.resize(static_cast<size_t>(size_.width) * static_cast<size_t>(size_.height));
-    return AVAPI_ReadOffscreenWindow(handle_, pixels.data(), size_.width, size_.height) != FALSE;
+    return AVAPI_ReadOffscreenWindow(handle_, pixels.data(), size_.width, size_.height) != 0;
   }
 
  private:

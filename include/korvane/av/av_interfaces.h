@@ -13,16 +13,21 @@
 #include <cstdint>
 #include <string>
 
-#if defined(_WIN32)
-// The two handle types the interface needs, declared as the Windows headers declare them, so
-// that hosts may include those headers before or after this one without this one pulling them in.
+// The two Windows names the interface needs, declared as the Windows headers declare them, so
+// that hosts may include those headers (or X11's, which have names of their own for the rest)
+// before or after this one. Nothing else of this header lives at global scope.
 struct HWND__;
 typedef struct HWND__* HWND;
-typedef unsigned long COLORREF;
+#if defined(_WIN32)
+typedef unsigned long COLORREF;  // 0x00BBGGRR
 #else
-#include "korvane/av/win_types.h"
+typedef uint32_t COLORREF;  // 0x00BBGGRR, four bytes as on Windows
 #endif
 
+// AV_API marks what the module exports. It means that only up to the end of this header, where
+// a host's own AV_API, if it has one, comes back.
+#pragma push_macro("AV_API")
+#undef AV_API
 #if defined(_WIN32)
 #if defined(AVROOTVIEW_BUILDING)
 #define AV_API __declspec(dllexport)
@@ -544,5 +549,8 @@ class AV_API AVVideoRootView {
 
 // The factory under a plain, undecorated name, for hosts that look it up at run time.
 extern "C" AV_API korvane::av::AVVideoRootView* AVAPI_CreateInstance();
+
+#undef AV_API
+#pragma pop_macro("AV_API")
 
 #endif  // KORVANE_AV_AV_INTERFACES_H

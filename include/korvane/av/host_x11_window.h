@@ -16,18 +16,24 @@
 
 #include "korvane/av/av_interfaces.h"
 
+// What the module exports from here; the setting ends with this header.
+#pragma GCC visibility push(default)
+
 extern "C" {
 
 // A handle for AVVideoRootView::Init that stands for the X11 window `windowId`; null when no
 // server can be reached or it knows no such window. Windows of 24 or 32 bits of TrueColor with
 // eight bits a channel are drawn into; others are left as they are. Once the host has destroyed
 // the window, the handle is no window.
-AV_API HWND AVAPI_AttachX11Window(uint32_t windowId);
+HWND AVAPI_AttachX11Window(uint32_t windowId);
 
 // Frees what the module holds for a handle from AVAPI_AttachX11Window, which afterwards is no
-// window; the X11 window itself is left alone. FALSE when the handle was no attached window.
-AV_API BOOL AVAPI_DetachX11Window(HWND window);
+// window; the X11 window itself is left alone. 1 when it was, 0 when the handle was no attached
+// window.
+int32_t AVAPI_DetachX11Window(HWND window);
 
 }  // extern "C"
+
+#pragma GCC visibility pop
 
 #endif  // KORVANE_AV_HOST_X11_WINDOW_H

@@ -13,7 +13,7 @@
 #endif
 #include <windows.h>
 #else
-#include "korvane/av/win_types.h"
+#include "compose/drawing/win_types.h"
 #endif
 
 #endif  // AVROOTVIEW_COMPOSE_DRAWING_GDI_TYPES_H

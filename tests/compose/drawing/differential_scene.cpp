@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/bgr24_bitmap.h"
+
 namespace korvane::av::testing {
 namespace {
 
@@ -23,13 +25,8 @@ ScenePicture MakePicture(const std::string& kind, int width, int height, bool to
   if (width <= 0 || height <= 0) throw std::runtime_error("picture size must be positive");
   if (kind != "checker" && kind != "gradient") throw std::runtime_error("unknown kind " + kind);
   ScenePicture picture{};
-  picture.info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  picture.info.bmiHeader.biWidth = width;
-  picture.info.bmiHeader.biHeight = topDown ? -height : height;
-  picture.info.bmiHeader.biPlanes = 1;
-  picture.info.bmiHeader.biBitCount = 24;
-  picture.info.bmiHeader.biCompression = BI_RGB;
-  const size_t stride = (3 * static_cast<size_t>(width) + 3) & ~size_t{3};
+  picture.info = topDown ? TopDownBgr24Info(width, height) : BottomUpBgr24Info(width, height);
+  const size_t stride = Bgr24Stride(width);
   // Padding bytes hold a colour of their own, so a transfer that reads them shows.
   picture.bits.assign(stride * static_cast<size_t>(height), 0xEE);
   for (int y = 0; y < height; ++y) {

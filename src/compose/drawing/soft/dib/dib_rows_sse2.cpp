@@ -1,6 +1,6 @@
 #include "compose/drawing/soft/dib/dib_rows_x86.h"
 
-#ifdef AVROOTVIEW_DIB_ROWS_X86
+#ifdef AVROOTVIEW_X86
 
 #include <immintrin.h>
 
@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "compose/drawing/soft/dib/dib_row_math.h"
-
-#define AVROOTVIEW_SSE2 __attribute__((target("sse2")))
 
 namespace korvane::av::drawing::soft {
 
@@ -281,4 +279,4 @@ const DibRowKernels& Sse2RowKernels() {
 
 }  // namespace korvane::av::drawing::soft
 
-#endif  // AVROOTVIEW_DIB_ROWS_X86
+#endif  // AVROOTVIEW_X86

@@ -1,10 +1,8 @@
 #include "compose/drawing/soft/dib/dib_rows_x86.h"
 
-#ifdef AVROOTVIEW_DIB_ROWS_X86
+#ifdef AVROOTVIEW_X86
 
 #include <immintrin.h>
-
-#define AVROOTVIEW_SSSE3 __attribute__((target("ssse3")))
 
 namespace korvane::av::drawing::soft {
 
@@ -150,4 +148,4 @@ const DibRowKernels& Ssse3RowKernels() {
 
 }  // namespace korvane::av::drawing::soft
 
-#endif  // AVROOTVIEW_DIB_ROWS_X86
+#endif  // AVROOTVIEW_X86

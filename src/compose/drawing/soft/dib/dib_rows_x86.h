@@ -1,19 +1,19 @@
 // Row loops for x86 processors, each set for a processor that has its extension; the caller
-// checks at run time. Built with GCC or Clang only, which compile them without global flags.
+// checks at run time.
 #ifndef AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_DIB_ROWS_X86_H
 #define AVROOTVIEW_COMPOSE_DRAWING_SOFT_DIB_DIB_ROWS_X86_H
 
 #include "compose/drawing/soft/dib/dib_rows.h"
+#include "cpu/cpu_features.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define AVROOTVIEW_DIB_ROWS_X86 1
+#ifdef AVROOTVIEW_X86
 
 #include <immintrin.h>
 
 namespace korvane::av::drawing::soft {
 
 // The rounded means of block totals in sixteen-bit lanes; lanes 3 and 7 come out 0.
-__attribute__((target("sse2"))) inline __m128i BoxMeans(__m128i totals, const DibBox& box) {
+AVROOTVIEW_SSE2 inline __m128i BoxMeans(__m128i totals, const DibBox& box) {
   const __m128i keepThree = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i rounded = _mm_add_epi16(totals, _mm_set1_epi16(static_cast<int16_t>(box.half)));
   const __m128i means =

@@ -20,33 +20,32 @@ std::shared_ptr<OffscreenWindow> FindOffscreenWindow(HWND window) {
 
 extern "C" {
 
-AV_API HWND AVAPI_CreateOffscreenWindow(int32_t width, int32_t height) {
+HWND AVAPI_CreateOffscreenWindow(int32_t width, int32_t height) {
   return GuardEntry<HWND>(nullptr, [&]() -> HWND {
     auto window = OffscreenWindow::Create(width, height);
     return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
   });
 }
 
-AV_API BOOL AVAPI_ResizeOffscreenWindow(HWND window, int32_t width, int32_t height) {
-  return GuardEntry<BOOL>(FALSE, [&] {
+int32_t AVAPI_ResizeOffscreenWindow(HWND window, int32_t width, int32_t height) {
+  return GuardEntry<int32_t>(0, [&] {
     const auto offscreen = FindOffscreenWindow(window);
-    return offscreen && offscreen->Resize(width, height) ? TRUE : FALSE;
+    return offscreen && offscreen->Resize(width, height) ? 1 : 0;
   });
 }
 
-AV_API BOOL AVAPI_ReadOffscreenWindow(HWND window, COLORREF* pixels, int32_t width,
-                                      int32_t height) {
-  return GuardEntry<BOOL>(FALSE, [&] {
+int32_t AVAPI_ReadOffscreenWindow(HWND window, COLORREF* pixels, int32_t width, int32_t height) {
+  return GuardEntry<int32_t>(0, [&] {
     const auto offscreen = FindOffscreenWindow(window);
-    return offscreen && offscreen->Read(pixels, width, height) ? TRUE : FALSE;
+    return offscreen && offscreen->Read(pixels, width, height) ? 1 : 0;
   });
 }
 
-AV_API BOOL AVAPI_DestroyOffscreenWindow(HWND window) {
-  return GuardEntry<BOOL>(FALSE, [&] {
+int32_t AVAPI_DestroyOffscreenWindow(HWND window) {
+  return GuardEntry<int32_t>(0, [&] {
     // Only an off-screen window: a window of another kind belongs to whoever attached it.
-    if (!FindOffscreenWindow(window)) return FALSE;
-    return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+    if (!FindOffscreenWindow(window)) return 0;
+    return korvane::av::drawing::soft::UnregisterWindow(window) ? 1 : 0;
   });
 }
 

@@ -16,20 +16,20 @@ using korvane::av::drawing::soft::X11Window;
 
 extern "C" {
 
-AV_API HWND AVAPI_AttachX11Window(uint32_t windowId) {
+HWND AVAPI_AttachX11Window(uint32_t windowId) {
   return GuardEntry<HWND>(nullptr, [&]() -> HWND {
     std::shared_ptr<X11Window> window = X11Window::Attach(windowId);
     return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
   });
 }
 
-AV_API BOOL AVAPI_DetachX11Window(HWND window) {
-  return GuardEntry<BOOL>(FALSE, [&] {
+int32_t AVAPI_DetachX11Window(HWND window) {
+  return GuardEntry<int32_t>(0, [&] {
     // Only an X11 window: a window of another kind is not ours to forget here.
     if (!std::dynamic_pointer_cast<X11Window>(korvane::av::drawing::soft::FindWindow(window))) {
-      return FALSE;
+      return 0;
     }
-    return korvane::av::drawing::soft::UnregisterWindow(window) ? TRUE : FALSE;
+    return korvane::av::drawing::soft::UnregisterWindow(window) ? 1 : 0;
   });
 }
 

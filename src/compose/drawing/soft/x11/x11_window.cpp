@@ -142,9 +142,28 @@ bool X11Window::WaitUntilShown(X11Deadline deadline) {
 
 void X11Window::HearServer() {
   if (!connection_) return;
-  xcb_connection_t* const xcb = connection_->Get();
+  bool gone = ReadEvents();
+  if (answerPending_) {
+    XcbReply<void> answer;
+    answerPending_ = !connection_->PollForReply(answer_, &answer);
+    // The read that brought the answer may have stopped short of what came after it, such as
+    // the end of the connection.
+    if (!answerPending_) gone = ReadEvents() || gone;
+  }
+  if (gone || connection_->Broken()) {
+    Release();
+    return;
+  }
+  if (sending_ && pixels_->Continue()) {
+    sending_ = false;
+    AskForAnswer();
+  }
+  if (!Presenting() && !IsEmpty(unshown_)) Present(std::exchange(unshown_, RECT{0, 0, 0, 0}));
+}
+
+bool X11Window::ReadEvents() {
   bool gone = false;
-  while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->Get())) {
     // Errors of requests whose failure changes nothing come here too, and are dropped.
     switch (event->response_type & 0x7f) {
       case XCB_CONFIGURE_NOTIFY: {
@@ -163,19 +182,7 @@ void X11Window::HearServer() {
     }
     std::free(event);
   }
-  if (answerPending_) {
-    XcbReply<void> answer;
-    answerPending_ = !connection_->PollForReply(answer_, &answer);
-  }
-  if (gone || connection_->Broken()) {
-    Release();
-    return;
-  }
-  if (sending_ && pixels_->Continue()) {
-    sending_ = false;
-    AskForAnswer();
-  }
-  if (!Presenting() && !IsEmpty(unshown_)) Present(std::exchange(unshown_, RECT{0, 0, 0, 0}));
+  return gone;
 }
 
 void X11Window::Present(const RECT& area) {

@@ -50,6 +50,8 @@ class X11Window final : public SoftWindow {
   // Takes in what the server has sent since the last call, without waiting: changes of size,
   // the window's end, the answer that closes a presentation; then sends what waits to be sent.
   void HearServer();
+  // Takes in the events that have come: new sizes; true when the window's end was among them.
+  bool ReadEvents();
   bool Presenting() const { return answerPending_ || sending_; }
   // Sends `area` of our pixels, as far as the socket takes it now.
   void Present(const RECT& area);

@@ -11,6 +11,7 @@
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "korvane/av/host_window.h"
 #include "soft_test_support.h"
+#include "support/bgr24_bitmap.h"
 
 namespace korvane::av::drawing::soft::testing {
 namespace {
@@ -130,8 +131,7 @@ TEST(SoftWindows, AContextOutlivingItsWindowDrawsNowhere) {
   const RECT rect{0, 0, 5, 3};
   Layer().FillRect(dc, &rect, brush);
   Layer().BitBlt(dc, 0, 0, 5, 3, source.dc(), 0, 0, SRCCOPY);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, -3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const BITMAPINFO info = av::testing::TopDownBgr24Info(5, 3);
   std::vector<uint8_t> picture(16 * 3, 0);
   EXPECT_EQ(Layer().StretchDIBits(dc, 0, 0, 5, 3, 0, 0, 5, 3, picture.data(), &info,
                                   DIB_RGB_COLORS, SRCCOPY),

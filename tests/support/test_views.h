@@ -1,7 +1,7 @@
 // View entries for tests, with layouts and pictures written straight in, as the registry and
 // frame intake would leave them.
-#ifndef AVROOTVIEW_TESTS_COMPOSE_TEST_VIEWS_H
-#define AVROOTVIEW_TESTS_COMPOSE_TEST_VIEWS_H
+#ifndef AVROOTVIEW_TESTS_SUPPORT_TEST_VIEWS_H
+#define AVROOTVIEW_TESTS_SUPPORT_TEST_VIEWS_H
 
 #include <cstdint>
 #include <functional>
@@ -28,4 +28,4 @@ COLORREF GradientColor(uint32_t seed, uint32_t x, uint32_t y);
 
 }  // namespace korvane::av::testing
 
-#endif  // AVROOTVIEW_TESTS_COMPOSE_TEST_VIEWS_H
+#endif  // AVROOTVIEW_TESTS_SUPPORT_TEST_VIEWS_H

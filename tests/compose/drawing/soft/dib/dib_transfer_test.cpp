@@ -16,25 +16,27 @@
 
 #include "compose/drawing/soft/dib/dib_rows.h"
 #include "compose/drawing/soft/dib/dib_scratch.h"
+#include "support/bgr24_bitmap.h"
+#include "support/guarded_bytes.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
 
 using Color = uint32_t;  // 0x00RRGGBB: blue in the low byte, as the pixel bytes are stored
 
-// A 24-bit picture with rows padded to 4 bytes, in an allocation of exactly the bytes that
-// its rows reach (the last row carries no padding), so that AddressSanitizer faults on any
-// read past it. Padding bytes hold garbage that must never show.
+// A 24-bit picture with rows padded to 4 bytes, in exactly the bytes that its rows reach (the
+// last row carries no padding), up against a guard page, so that any read past it faults.
+// Padding bytes hold garbage that must never show.
 class Picture {
  public:
   Picture(int width, int height, bool topDown, const std::function<Color(int x, int y)>& paint)
       : width_(width),
         height_(height),
         topDown_(topDown),
-        stride_((3 * size_t(width) + 3) & ~size_t{3}),
+        stride_(av::testing::Bgr24Stride(width)),
         bytes_((size_t(height) - 1) * stride_ + 3 * size_t(width), 0xEE) {
-    info_.bmiHeader = BITMAPINFOHEADER{
-        sizeof(BITMAPINFOHEADER), width, topDown ? -height : height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info_ = topDown ? av::testing::TopDownBgr24Info(width, height)
+                    : av::testing::BottomUpBgr24Info(width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const Color color = paint(x, y);
@@ -65,13 +67,14 @@ class Picture {
   int height_;
   bool topDown_;
   size_t stride_;
-  std::vector<uint8_t> bytes_;
+  av::testing::GuardedBytes bytes_;
   BITMAPINFO info_{};
 };
 
 constexpr uint8_t kSentinel = 0xA5;
 
-// A BGRX surface whose rows run on past the pixels, every byte preset to kSentinel.
+// A BGRX surface whose rows run on past the pixels, every byte preset to kSentinel, up against
+// a guard page.
 class Canvas {
  public:
   Canvas(int width, int height, uint8_t fill = kSentinel)
@@ -93,13 +96,13 @@ class Canvas {
     return pixel[0] == kSentinel && pixel[1] == kSentinel && pixel[2] == kSentinel &&
            pixel[3] == kSentinel;
   }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  const av::testing::GuardedBytes& bytes() const { return bytes_; }
 
  private:
   int width_;
   int height_;
   size_t stride_;
-  std::vector<uint8_t> bytes_;
+  av::testing::GuardedBytes bytes_;
 };
 
 // The working storage that every transfer of this program shares, as the transfers into one

@@ -3,11 +3,11 @@
 // Names, layouts and values match the platform's own, so that code written against the Windows
 // drawing interface compiles unchanged on top of avrootview's software drawing layer. Windows
 // builds never include this file: there the platform's headers provide these names.
-#ifndef KORVANE_AV_WIN_TYPES_H
-#define KORVANE_AV_WIN_TYPES_H
+#ifndef AVROOTVIEW_COMPOSE_DRAWING_WIN_TYPES_H
+#define AVROOTVIEW_COMPOSE_DRAWING_WIN_TYPES_H
 
 #if defined(_WIN32)
-#error "korvane/av/win_types.h is for systems without the Windows headers"
+#error "compose/drawing/win_types.h is for systems without the Windows headers"
 #endif
 
 #include <cstdint>
@@ -18,7 +18,7 @@ typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef uint32_t UINT;
-typedef DWORD COLORREF;  // 0x00BBGGRR
+typedef DWORD COLORREF;  // 0x00BBGGRR; the interface header declares it the same way
 
 #ifndef TRUE
 #define TRUE 1
@@ -97,4 +97,4 @@ static_assert(sizeof(RECT) == 16, "RECT is four 32-bit numbers");
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
 static_assert(sizeof(BITMAPINFO) == 44, "BITMAPINFO is the header and one colour slot");
 
-#endif  // KORVANE_AV_WIN_TYPES_H
+#endif  // AVROOTVIEW_COMPOSE_DRAWING_WIN_TYPES_H

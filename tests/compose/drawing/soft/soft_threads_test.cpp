@@ -10,6 +10,7 @@
 #include "compose/drawing/soft/objects/live_objects.h"
 #include "korvane/av/host_window.h"
 #include "soft_test_support.h"
+#include "support/bgr24_bitmap.h"
 
 namespace korvane::av::drawing::soft::testing {
 namespace {
@@ -32,12 +33,11 @@ void Compose(HWND window, HDC memoryDC, HBRUSH brush, int width, int height,
 
 struct Scene {
   explicit Scene(int index) : width(5 + index), height(3 + index), background(RGB(index, 1, 2)) {
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     picture = {uint8_t(index), 0x20, 0x30, 0x40, 0x50, uint8_t(0x60 + index), 0, 0};
   }
   int width, height;
   COLORREF background;
-  BITMAPINFO info{};
+  BITMAPINFO info = av::testing::TopDownBgr24Info(2, 1);
   std::vector<uint8_t> picture;
 };
 

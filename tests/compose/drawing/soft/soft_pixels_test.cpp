@@ -7,6 +7,7 @@
 
 #include "compose/drawing/soft/dib/dib_transfer.h"
 #include "soft_test_support.h"
+#include "support/bgr24_bitmap.h"
 #include "support/test_window.h"
 
 namespace korvane::av::drawing::soft::testing {
@@ -175,14 +176,8 @@ TEST(SoftBitBlt, RefusesOtherOperationsAndNonMemorySources) {
 
 // A top-down 24-bit picture of Pattern with rows padded to 4 bytes.
 struct Dib {
-  Dib(int width, int height) : info{} {
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  Dib(int width, int height) : info(av::testing::TopDownBgr24Info(width, height)) {
+    const size_t stride = av::testing::Bgr24Stride(width);
     bits.assign(stride * height, 0);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

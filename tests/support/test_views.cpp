@@ -1,6 +1,8 @@
-#include "compose/test_views.h"
+#include "support/test_views.h"
 
 #include <cstddef>
+
+#include "support/bgr24_bitmap.h"
 
 namespace korvane::av::testing {
 
@@ -17,7 +19,7 @@ ViewEntry TestView(int32_t mode, bool fullscreen, int32_t x, int32_t y, uint32_t
 }
 
 void StoreTestPicture(ViewEntry& view, uint32_t width, uint32_t height, const PictureColor& color) {
-  const size_t stride = (size_t{width} * 3 + 3) & ~size_t{3};
+  const size_t stride = Bgr24Stride(static_cast<int32_t>(width));
   view.pixels.assign(stride * height, 0);
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* row = view.pixels.data() + stride * y;
@@ -30,14 +32,7 @@ void StoreTestPicture(ViewEntry& view, uint32_t width, uint32_t height, const Pi
   }
   view.frameWidth = width;
   view.frameHeight = height;
-  view.bitmapInfo = BITMAPINFO{};
-  BITMAPINFOHEADER& header = view.bitmapInfo.bmiHeader;
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = static_cast<LONG>(width);
-  header.biHeight = -static_cast<LONG>(height);
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
+  view.bitmapInfo = TopDownBgr24Info(static_cast<int32_t>(width), static_cast<int32_t>(height));
 }
 
 COLORREF GradientColor(uint32_t seed, uint32_t x, uint32_t y) {
