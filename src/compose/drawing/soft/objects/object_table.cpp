@@ -174,8 +174,14 @@ size_t ObjectTable::LiveCount() {
 }
 
 ObjectTable& Objects() {
-  // Never destroyed, so that no thread still drawing at exit finds it gone.
   static ObjectTable* table = new ObjectTable;
+  // Freed when the library is unloaded or the process ends, but only once no object is left:
+  // objects that live on may belong to a host thread that still draws while the process exits.
+  static const struct FreeWhenUnused {
+    ~FreeWhenUnused() {
+      if (table->LiveCount() == 0) delete table;
+    }
+  } freeWhenUnused;
   return *table;
 }
 
