@@ -1,7 +1,7 @@
 // The factory, under its decorated and its plain name.
 #include "compose/drawing/drawing_layer.h"
 #include "korvane/av/av_interfaces.h"
-#include "rootview/entry_guard.h"
+#include "entry/entry_guard.h"
 #include "rootview/gdi_video_root_view.h"
 
 namespace korvane::av {

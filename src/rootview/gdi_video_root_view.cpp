@@ -6,7 +6,7 @@
 #include "compose/compose_views.h"
 #include "compose/drawing/drawing_layer.h"
 #include "frames/render_frame.h"
-#include "rootview/entry_guard.h"
+#include "entry/entry_guard.h"
 #include "views/view_registry.h"
 
 namespace korvane::av {
@@ -37,7 +37,7 @@ int32_t GDIVideoRootView::GetRendererKind() { return kGdiRendererKind; }
 
 void GDIVideoRootView::SetBackgroundColor(COLORREF color) { state_.backgroundColor = color; }
 
-// Every slot that may allocate runs guarded (entry_guard.h): a frame or a change that cannot be
+// Every slot that may allocate runs guarded (entry/entry_guard.h): a frame or a change that cannot be
 // had is dropped, and the view keeps what it showed.
 void GDIVideoRootView::RenderFrame(const VideoFrame* frame) {
   GuardEntry([&] { av::RenderFrame(state_, frame); });

@@ -15,7 +15,7 @@
 #include "compose/drawing/soft/objects/object_table.h"
 #include "compose/drawing/soft/surface/surface_ops.h"
 #include "compose/drawing/soft/windows/window_registry.h"
-#include "rootview/entry_guard.h"
+#include "entry/entry_guard.h"
 
 namespace korvane::av::drawing {
 namespace {
@@ -55,7 +55,7 @@ void DrawInto(const DrawTarget& target, const RECT& area, const soft::DrawCall& 
   }
 }
 
-// Every operation runs guarded (rootview/entry_guard.h): one that runs out of memory gives
+// Every operation runs guarded (entry/entry_guard.h): one that runs out of memory gives
 // the platform's failure result, and a composition above goes on past it.
 class SoftDrawingLayer final : public DrawingLayer {
  public:

@@ -4,7 +4,7 @@
 #include "compose/drawing/soft/windows/offscreen_window.h"
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "korvane/av/host_window.h"
-#include "rootview/entry_guard.h"
+#include "entry/entry_guard.h"
 
 namespace {
 

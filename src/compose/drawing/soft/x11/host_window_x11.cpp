@@ -5,7 +5,7 @@
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "korvane/av/host_x11_window.h"
-#include "rootview/entry_guard.h"
+#include "entry/entry_guard.h"
 
 namespace {
 

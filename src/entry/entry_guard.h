@@ -3,8 +3,8 @@
 // The bodies are written so that what throws (an allocation that fails, a container at its
 // length limit) comes before any change: the operation is dropped whole, and the call returns
 // its failure value.
-#ifndef AVROOTVIEW_ROOTVIEW_ENTRY_GUARD_H
-#define AVROOTVIEW_ROOTVIEW_ENTRY_GUARD_H
+#ifndef AVROOTVIEW_ENTRY_ENTRY_GUARD_H
+#define AVROOTVIEW_ENTRY_ENTRY_GUARD_H
 
 #include <cxxabi.h>
 
@@ -34,4 +34,4 @@ void GuardEntry(Body&& body) {
 
 }  // namespace korvane::av
 
-#endif  // AVROOTVIEW_ROOTVIEW_ENTRY_GUARD_H
+#endif  // AVROOTVIEW_ENTRY_ENTRY_GUARD_H
