@@ -11,18 +11,30 @@ namespace korvane::av::drawing::soft {
 namespace {
 
 struct Attempt {
+  explicit Attempt(X11Deadline until) : deadline(until) {}
+
+  const X11Deadline deadline;
   std::mutex mutex;
   std::condition_variable finishedChanged;
   bool finished = false;
   xcb_connection_t* connection = nullptr;
 };
 
+// XCB's connect reads the authority file through a buffer that libXau keeps without a lock:
+// one connect at a time. A connect that waits for a silent server holds it up to its deadline,
+// and those waiting for it give up at theirs.
+std::timed_mutex connecting;
+
 extern "C" void* ConnectOnHelper(void* argument) {
   auto* attempt = static_cast<Attempt*>(argument);
   xcb_connection_t* connection = nullptr;
   {
-    const SigpipeGuard guard;
-    connection = xcb_connect(nullptr, nullptr);
+    // Released also when the thread is cancelled inside the connect: cancelling unwinds.
+    std::unique_lock<std::timed_mutex> turn(connecting, attempt->deadline);
+    if (turn.owns_lock()) {
+      const SigpipeGuard guard;
+      connection = xcb_connect(nullptr, nullptr);
+    }
   }
   // Nothing from here on is a point where the thread can be cancelled.
   std::lock_guard<std::mutex> lock(attempt->mutex);
@@ -35,7 +47,7 @@ extern "C" void* ConnectOnHelper(void* argument) {
 }  // namespace
 
 xcb_connection_t* ConnectWithin(X11Deadline deadline) {
-  Attempt attempt;
+  Attempt attempt(deadline);
   pthread_t helper;
   if (pthread_create(&helper, nullptr, ConnectOnHelper, &attempt) != 0) return nullptr;
   bool finished = false;
