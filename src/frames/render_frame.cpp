@@ -32,25 +32,27 @@ void SizePicture(std::vector<uint8_t>& pixels, size_t bytes) {
 }  // namespace
 
 void RenderFrame(RootViewState& state, const VideoFrame* frame) {
-  if (frame == nullptr || frame->dataSize == 0 || frame->colorFormat != FRAME_FORMAT_RGB24) {
-    return;
-  }
+  if (frame != nullptr) RenderFrame(state, *frame, frame->identifier);
+}
+
+void RenderFrame(RootViewState& state, const VideoFrame& frame, std::string_view identifier) {
+  if (frame.dataSize == 0 || frame.colorFormat != FRAME_FORMAT_RGB24) return;
   EnsureBackBuffer(state);
-  ViewEntry* target = FindView(state, frame->identifier, frame->videoSrcType);
-  if (target == nullptr || frame->data == nullptr) return;
-  if (frame->rotate < ROTATE_0 || frame->rotate > ROTATE_270) {
+  ViewEntry* target = FindView(state, identifier, frame.videoSrcType);
+  if (target == nullptr || frame.data == nullptr) return;
+  if (frame.rotate < ROTATE_0 || frame.rotate > ROTATE_270) {
     // An unknown turn leaves a view without a picture, which is drawn as nothing; its storage
     // goes, however many bytes the frame claims.
     std::vector<uint8_t>().swap(target->pixels);
     UpdateBitmapHeader(*target, 0, 0);
   } else {
-    const std::optional<PictureLayout> layout = PlanPicture(*frame);
+    const std::optional<PictureLayout> layout = PlanPicture(frame);
     // A frame that would read past its data, or that no bitmap can describe, is dropped and
     // the view keeps its last picture.
     if (!layout) return;
     SizePicture(target->pixels, layout->bytes);
-    AvailableRotationKernels().back()->copy[frame->rotate](
-        target->pixels.data(), layout->stride, frame->data, frame->width, frame->height);
+    AvailableRotationKernels().back()->copy[frame.rotate](
+        target->pixels.data(), layout->stride, frame.data, frame.width, frame.height);
     UpdateBitmapHeader(*target, layout->width, layout->height);
   }
   ComposeIfDue(state);

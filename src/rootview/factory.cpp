@@ -1,4 +1,6 @@
 // The factory, under its decorated and its plain name.
+// The module exports what this file defines.
+#define AVROOTVIEW_EXPORTING
 #include "compose/drawing/drawing_layer.h"
 #include "korvane/av/av_interfaces.h"
 #include "entry/entry_guard.h"

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,7 +19,7 @@ class ViewIndex {
  public:
   // The position in `views`, the list this index follows, of the entry whose key matches;
   // views.size() when none does. May build the index again, and then throw for want of memory.
-  size_t Find(const std::vector<ViewEntry>& views, const std::string& identifier,
+  size_t Find(const std::vector<ViewEntry>& views, std::string_view identifier,
               int32_t videoSrcType);
 
   // Each tells the index how the list changed, right after the change. Only Append allocates:

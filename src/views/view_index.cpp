@@ -9,8 +9,8 @@
 namespace korvane::av {
 namespace {
 
-uint64_t KeyHash(const std::string& identifier, int32_t videoSrcType) {
-  const uint64_t text = std::hash<std::string>{}(identifier);
+uint64_t KeyHash(std::string_view identifier, int32_t videoSrcType) {
+  const uint64_t text = std::hash<std::string_view>{}(identifier);
   return text ^ (static_cast<uint64_t>(static_cast<uint32_t>(videoSrcType)) *
                  0x9E3779B97F4A7C15ull);
 }
@@ -20,7 +20,7 @@ constexpr uint32_t kMoving = std::numeric_limits<uint32_t>::max();
 
 }  // namespace
 
-size_t ViewIndex::Find(const std::vector<ViewEntry>& views, const std::string& identifier,
+size_t ViewIndex::Find(const std::vector<ViewEntry>& views, std::string_view identifier,
                        int32_t videoSrcType) {
   if (hashes_.size() != views.size()) Rebuild(views);
   const auto [first, last] = positions_.equal_range(KeyHash(identifier, videoSrcType));
