@@ -21,20 +21,41 @@ struct Attempt {
 };
 
 // XCB's connect reads the authority file through a buffer that libXau keeps without a lock:
-// one connect at a time. A connect that waits for a silent server holds it up to its deadline,
-// and those waiting for it give up at theirs.
-std::timed_mutex connecting;
+// one connect at a time. A connect that waits for a silent server holds the turn up to its
+// deadline, and those waiting for it give up at theirs.
+struct Turn {
+  std::mutex mutex;
+  std::condition_variable freed;
+  bool taken = false;
+};
+Turn turn;
+
+// Gives the turn back when it goes, also when the thread is cancelled inside the connect:
+// cancelling unwinds.
+struct TurnHeld {
+  ~TurnHeld() {
+    {
+      std::lock_guard<std::mutex> lock(turn.mutex);
+      turn.taken = false;
+    }
+    turn.freed.notify_one();
+  }
+};
+
+bool TakeTurn(X11Deadline deadline) {
+  std::unique_lock<std::mutex> lock(turn.mutex);
+  if (!turn.freed.wait_until(lock, deadline, [] { return !turn.taken; })) return false;
+  turn.taken = true;
+  return true;
+}
 
 extern "C" void* ConnectOnHelper(void* argument) {
   auto* attempt = static_cast<Attempt*>(argument);
   xcb_connection_t* connection = nullptr;
-  {
-    // Released also when the thread is cancelled inside the connect: cancelling unwinds.
-    std::unique_lock<std::timed_mutex> turn(connecting, attempt->deadline);
-    if (turn.owns_lock()) {
-      const SigpipeGuard guard;
-      connection = xcb_connect(nullptr, nullptr);
-    }
+  if (TakeTurn(attempt->deadline)) {
+    const TurnHeld held;
+    const SigpipeGuard guard;
+    connection = xcb_connect(nullptr, nullptr);
   }
   // Nothing from here on is a point where the thread can be cancelled.
   std::lock_guard<std::mutex> lock(attempt->mutex);
