@@ -7,12 +7,14 @@
 
 #include "compose/back_buffer.h"
 #include "compose/drawing/drawing_layer.h"
+#include "entry/entry_guard.h"
 #include "frames/render_frame.h"
 #include "rootview/attach_window.h"
 #include "rootview/gdi_video_root_view.h"
 #include "rootview/view_operations.h"
 #include "views/view_registry.h"
 
+using korvane::av::GuardEntry;
 using korvane::av::RootViewState;
 namespace rootview = korvane::av::rootview;
 
@@ -26,26 +28,6 @@ struct AvCore {
 
 namespace {
 
-// Runs `operation`; when it throws (memory or a container's length ran out), the result is
-// `onFailure`. The frame or the change is then dropped: the operations throw before they touch a
-// view, so no view is left half-changed.
-template <typename Result, typename Operation>
-Result Guarded(Result onFailure, Operation operation) noexcept {
-  try {
-    return operation();
-  } catch (...) {
-    return onFailure;
-  }
-}
-
-template <typename Operation>
-void Guarded(Operation operation) noexcept {
-  try {
-    operation();
-  } catch (...) {
-  }
-}
-
 std::string_view Bytes(const char* bytes, uint32_t length) {
   return length == 0 ? std::string_view() : std::string_view(bytes, length);
 }
@@ -55,7 +37,7 @@ std::string_view Bytes(const char* bytes, uint32_t length) {
 extern "C" {
 
 AvCore* AvCoreCreate(void) {
-  return Guarded<AvCore*>(nullptr, [] { return new AvCore; });
+  return GuardEntry<AvCore*>(nullptr, [] { return new AvCore; });
 }
 
 void AvCoreDestroy(AvCore* core) { delete core; }
@@ -72,7 +54,7 @@ void AvCoreSetBackgroundColor(AvCore* core, COLORREF color) {
 
 void AvCoreRenderFrame(AvCore* core, const AvCoreFrame* frame) {
   if (frame == nullptr) return;
-  Guarded([&] {
+  GuardEntry([&] {
     // Everything but the identifier, which is read where the host keeps it.
     korvane::av::VideoFrame fields{};
     fields.colorFormat = frame->colorFormat;
@@ -100,7 +82,7 @@ bool AvCoreGetView(AvCore* core, uint32_t index, AvCoreIdentifierSink sink, void
 
 void AvCoreSetView(AvCore* core, const char* identifier, uint32_t identifierLength,
                    int32_t videoSrcType, const korvane::av::ViewLayout* layout, bool redraw) {
-  Guarded([&] {
+  GuardEntry([&] {
     rootview::SetView(core->state, std::string(Bytes(identifier, identifierLength)), videoSrcType,
                       layout, redraw);
   });
@@ -108,13 +90,13 @@ void AvCoreSetView(AvCore* core, const char* identifier, uint32_t identifierLeng
 
 void AvCoreRemoveView(AvCore* core, const char* identifier, uint32_t identifierLength,
                       int32_t videoSrcType, bool redraw) {
-  Guarded([&] {
+  GuardEntry([&] {
     rootview::RemoveView(core->state, Bytes(identifier, identifierLength), videoSrcType, redraw);
   });
 }
 
 void AvCoreRemoveAllViews(AvCore* core, bool redraw) {
-  Guarded([&] { rootview::RemoveAllViews(core->state, redraw); });
+  GuardEntry([&] { rootview::RemoveAllViews(core->state, redraw); });
 }
 
 bool AvCoreHasView(AvCore* core, const char* identifier, uint32_t identifierLength,

@@ -4,6 +4,7 @@
 
 #include "compose/back_buffer.h"
 #include "compose/drawing/drawing_layer.h"
+#include "entry/entry_guard.h"
 #include "frames/render_frame.h"
 #include "rootview/attach_window.h"
 #include "rootview/view_operations.h"
@@ -29,30 +30,37 @@ int32_t GDIVideoRootView::GetRendererKind() { return kGdiRendererKind; }
 
 void GDIVideoRootView::SetBackgroundColor(COLORREF color) { state_.backgroundColor = color; }
 
-void GDIVideoRootView::RenderFrame(const VideoFrame* frame) { av::RenderFrame(state_, frame); }
+// Every slot that may allocate runs guarded (entry/entry_guard.h): a frame or a change that
+// cannot be had is dropped, and the view keeps what it showed.
+void GDIVideoRootView::RenderFrame(const VideoFrame* frame) {
+  GuardEntry([&] { av::RenderFrame(state_, frame); });
+}
 
 int32_t GDIVideoRootView::GetViewCount() { return av::GetViewCount(state_); }
 
 bool GDIVideoRootView::GetView(uint32_t index, std::string* identifier, int32_t* videoSrcType,
                                ViewLayout* layout) {
-  return av::GetView(state_, index, identifier, videoSrcType, layout);
+  return GuardEntry(false, [&] {
+    return av::GetView(state_, index, identifier, videoSrcType, layout);
+  });
 }
 
 void GDIVideoRootView::SetView(std::string identifier, int32_t videoSrcType,
                                const ViewLayout* layout, bool redraw) {
-  rootview::SetView(state_, std::move(identifier), videoSrcType, layout, redraw);
+  GuardEntry(
+      [&] { rootview::SetView(state_, std::move(identifier), videoSrcType, layout, redraw); });
 }
 
 void GDIVideoRootView::RemoveView(std::string identifier, int32_t videoSrcType, bool redraw) {
-  rootview::RemoveView(state_, identifier, videoSrcType, redraw);
+  GuardEntry([&] { rootview::RemoveView(state_, identifier, videoSrcType, redraw); });
 }
 
 void GDIVideoRootView::RemoveAllViews(bool redraw) {
-  rootview::RemoveAllViews(state_, redraw);
+  GuardEntry([&] { rootview::RemoveAllViews(state_, redraw); });
 }
 
 bool GDIVideoRootView::HasView(std::string identifier, int32_t videoSrcType) {
-  return av::HasView(state_, identifier, videoSrcType);
+  return GuardEntry(false, [&] { return av::HasView(state_, identifier, videoSrcType); });
 }
 
 }  // namespace korvane::av

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "state/root_view_state.h"
 #include "state/view_entry.h"
 
 namespace korvane::av {
@@ -14,10 +14,10 @@ namespace korvane::av {
 // the source types are equal.
 bool KeyMatches(const ViewEntry& entry, std::string_view identifier, int32_t videoSrcType);
 
-// The first entry whose key matches, or null.
-ViewEntry* FindView(std::vector<ViewEntry>& views, std::string_view identifier,
-                    int32_t videoSrcType);
-const ViewEntry* FindView(const std::vector<ViewEntry>& views, std::string_view identifier,
+// The entry whose key matches, or null, found through the state's index whatever the number of
+// views. Keys are unique, so at most one matches.
+ViewEntry* FindView(RootViewState& state, std::string_view identifier, int32_t videoSrcType);
+const ViewEntry* FindView(const RootViewState& state, std::string_view identifier,
                           int32_t videoSrcType);
 
 }  // namespace korvane::av

@@ -60,38 +60,42 @@ bool SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
              const ViewLayout* layout) {
   if (identifier.empty() || layout == nullptr) return false;
   std::vector<ViewEntry>& views = state.views;
-  size_t changed = 0;
-  if (ViewEntry* found = FindView(views, identifier, videoSrcType)) {
-    CopyLayout(*layout, *found);
-    changed = static_cast<size_t>(found - views.data());
-  } else {
+  const size_t changed = state.viewIndex.Find(views, identifier, videoSrcType);
+  if (changed == views.size()) {
     ViewEntry entry;
     entry.identifier = std::move(identifier);
     entry.videoSrcType = videoSrcType;
-    CopyLayout(*layout, entry);
+    // Room in the list and the index first: a new view that cannot be had changes nothing.
+    if (views.size() == views.capacity()) views.reserve(2 * views.size() + 1);
+    state.viewIndex.Append(entry);
     views.push_back(std::move(entry));
-    changed = views.size() - 1;
   }
   // Only once nothing can fail any more, so that a SetView that runs out of memory leaves every
   // view as it was: the view just set is then the only one with the flag.
+  CopyLayout(*layout, views[changed]);
   if (layout->fullscreen) ClearFullscreenExcept(views, changed);
-  MoveIntoZOrder(views, changed);
+  state.viewIndex.Move(changed, MoveIntoZOrder(views, changed));
   return true;
 }
 
 bool RemoveView(RootViewState& state, std::string_view identifier, int32_t videoSrcType) {
   if (identifier.empty()) return false;
   std::vector<ViewEntry>& views = state.views;
-  if (const ViewEntry* found = FindView(views, identifier, videoSrcType)) {
-    views.erase(views.begin() + (found - views.data()));
+  const size_t found = state.viewIndex.Find(views, identifier, videoSrcType);
+  if (found < views.size()) {
+    views.erase(views.begin() + static_cast<std::ptrdiff_t>(found));
+    state.viewIndex.Erase(found);
   }
   return true;
 }
 
-void RemoveAllViews(RootViewState& state) { state.views.clear(); }
+void RemoveAllViews(RootViewState& state) {
+  state.views.clear();
+  state.viewIndex.Clear();
+}
 
 bool HasView(const RootViewState& state, std::string_view identifier, int32_t videoSrcType) {
-  return !identifier.empty() && FindView(state.views, identifier, videoSrcType) != nullptr;
+  return !identifier.empty() && FindView(state, identifier, videoSrcType) != nullptr;
 }
 
 }  // namespace korvane::av

@@ -162,19 +162,24 @@ void CheckThrottleRedrawAndBadFrames() {
   view->RenderFrame(&thirdFrame);
   HOST_CHECK_EQ(window.Pixel(4, 4), 0x00778899u);
 
-  // Fewer bytes than its pixels take; a turn the module does not know, with a byte count no
-  // buffer can hold (the internals' allocation fails and is caught there); no frame at all.
+  // Fewer bytes than its pixels take, and no frame at all, leave the last picture.
   HostVideoFrame shortFrame = Frame(Text("cam"), 1, kSize, kSize, 0, first);
   shortFrame.dataSize -= 1;
-  HostVideoFrame hugeFrame = Frame(Text("cam"), 1, kSize, kSize, 7, first);
-  hugeFrame.dataSize = 0xFFFFFFFF;
-  const HostVideoFrame* const badFrames[] = {&shortFrame, &hugeFrame, nullptr};
+  const HostVideoFrame* const badFrames[] = {&shortFrame, nullptr};
   for (const HostVideoFrame* bad : badFrames) {
     Sleep(40);
     view->RenderFrame(bad);
     view->SetView(Text("cam"), 1, &whole, true);
     HOST_CHECK_EQ(window.Pixel(4, 4), 0x00778899u);
   }
+  // A turn the module does not know, whatever byte count it claims, leaves the view without a
+  // picture, allocating nothing: the background shows.
+  HostVideoFrame hugeFrame = Frame(Text("cam"), 1, kSize, kSize, 7, first);
+  hugeFrame.dataSize = 0xFFFFFFFF;
+  Sleep(40);
+  view->RenderFrame(&hugeFrame);
+  view->SetView(Text("cam"), 1, &whole, true);
+  HOST_CHECK_EQ(window.Pixel(4, 4), 0x00000000u);
   view->Uninit();
   view->Release();
 }

@@ -19,13 +19,19 @@ class PrivateXServer {
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
   bool Running() const { return pid_ > 0; }
-  // The display's name, as DISPLAY would give it.
+  // The display's name, as DISPLAY would give it, and its number.
   const std::string& Name() const { return name_; }
-  // Ends the server and waits until it has gone.
+  int Number() const { return number_; }
+  // Ends the server at once, with SIGKILL, as a crash would, waits until it has gone and
+  // clears what it leaves behind.
   void Kill();
+  // Stops the server where it is (SIGSTOP), and lets it go on (SIGCONT).
+  void Stop();
+  void Resume();
 
  private:
   pid_t pid_ = -1;
+  int number_ = -1;
   std::string name_;
 };
 
