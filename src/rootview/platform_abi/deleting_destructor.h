@@ -1,11 +1,11 @@
 // The platform's deleting destructor, the one entry of a class's dispatch table through which
 // `delete` and `delete[]` end an object's life.
-#ifndef AVROOTVIEW_PLATFORM_ABI_DELETING_DESTRUCTOR_H
-#define AVROOTVIEW_PLATFORM_ABI_DELETING_DESTRUCTOR_H
+#ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_DELETING_DESTRUCTOR_H
+#define AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_DELETING_DESTRUCTOR_H
 
 #include <stdint.h>
 
-#include "platform_abi/runtime.h"
+#include "rootview/platform_abi/runtime.h"
 
 namespace korvane::av::platform {
 
@@ -22,4 +22,4 @@ void* DeleteObjects(void* objects, unsigned flags, uint32_t objectSize, Destruct
 
 }  // namespace korvane::av::platform
 
-#endif  // AVROOTVIEW_PLATFORM_ABI_DELETING_DESTRUCTOR_H
+#endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_DELETING_DESTRUCTOR_H

@@ -1,8 +1,8 @@
-#include "platform_abi/host_string.h"
+#include "rootview/platform_abi/host_string.h"
 
 #include <stddef.h>
 
-#include "platform_abi/runtime.h"
+#include "rootview/platform_abi/runtime.h"
 
 namespace korvane::av::platform {
 namespace {

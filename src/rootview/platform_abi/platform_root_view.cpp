@@ -7,11 +7,11 @@
 #include <stdint.h>
 
 #include "korvane/av/av_interfaces.h"
-#include "platform_abi/core_api.h"
-#include "platform_abi/deleting_destructor.h"
-#include "platform_abi/host_string.h"
-#include "platform_abi/interface_members.h"
-#include "platform_abi/runtime.h"
+#include "rootview/platform_abi/core_api.h"
+#include "rootview/platform_abi/deleting_destructor.h"
+#include "rootview/platform_abi/host_string.h"
+#include "rootview/platform_abi/interface_members.h"
+#include "rootview/platform_abi/runtime.h"
 
 #pragma comment(linker, "/EXPORT:?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ")
 #pragma comment(linker, "/EXPORT:AVAPI_CreateInstance")

@@ -7,8 +7,8 @@
 // "big allocation" rule (over-allocated by 35 bytes, the characters start on a 32-byte boundary
 // and the pointer malloc gave sits just before them), so that the host's library can free and
 // regrow what the boundary made, and the other way round.
-#ifndef AVROOTVIEW_PLATFORM_ABI_HOST_STRING_H
-#define AVROOTVIEW_PLATFORM_ABI_HOST_STRING_H
+#ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_HOST_STRING_H
+#define AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_HOST_STRING_H
 
 #include <stdint.h>
 
@@ -50,4 +50,4 @@ static_assert(sizeof(HostString) == 24 && alignof(HostString) == 4,
 
 }  // namespace korvane::av::platform
 
-#endif  // AVROOTVIEW_PLATFORM_ABI_HOST_STRING_H
+#endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_HOST_STRING_H

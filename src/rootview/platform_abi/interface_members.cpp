@@ -5,7 +5,7 @@
 // They are written out by hand rather than left to the compiler, which would fill the destructor
 // slot of an abstract class's table with a trap and knows no deleting destructor for arrays. The
 // compiler's own names for the members are checked against these by a host that links to them
-// (tests/platform_abi).
+// (tests/rootview/platform_abi).
 //
 // An object of an interface class is its dispatch pointers: the primary one, then one for each
 // mix-in part. Every table starts with the class's deleting destructor; in a mix-in part's table
@@ -13,9 +13,9 @@
 // handler for calls of pure operations.
 #include <stdint.h>
 
-#include "platform_abi/deleting_destructor.h"
-#include "platform_abi/interface_members.h"
-#include "platform_abi/runtime.h"
+#include "rootview/platform_abi/deleting_destructor.h"
+#include "rootview/platform_abi/interface_members.h"
+#include "rootview/platform_abi/runtime.h"
 
 #define AV_EXPORT __declspec(dllexport)
 

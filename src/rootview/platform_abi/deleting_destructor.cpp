@@ -1,4 +1,4 @@
-#include "platform_abi/deleting_destructor.h"
+#include "rootview/platform_abi/deleting_destructor.h"
 
 namespace korvane::av::platform {
 

@@ -2,8 +2,8 @@
 // platform's standard library allocates from in hosts built against that runtime, and its handler
 // for calls of pure operations. Imported under names of their own (see ucrtbase.def), since the
 // internals' runtime, msvcrt.dll, exports functions of the same names that draw from another heap.
-#ifndef AVROOTVIEW_PLATFORM_ABI_RUNTIME_H
-#define AVROOTVIEW_PLATFORM_ABI_RUNTIME_H
+#ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_RUNTIME_H
+#define AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_RUNTIME_H
 
 #include <stddef.h>
 
@@ -17,4 +17,4 @@ void __cdecl RuntimePureCall(void);
 // removed by the callee.
 #define AV_THISCALL __attribute__((thiscall))
 
-#endif  // AVROOTVIEW_PLATFORM_ABI_RUNTIME_H
+#endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_RUNTIME_H

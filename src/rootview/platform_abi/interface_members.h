@@ -1,8 +1,8 @@
 // The special members of the root view's interface part, for the boundary's root view object.
-#ifndef AVROOTVIEW_PLATFORM_ABI_INTERFACE_MEMBERS_H
-#define AVROOTVIEW_PLATFORM_ABI_INTERFACE_MEMBERS_H
+#ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_INTERFACE_MEMBERS_H
+#define AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_INTERFACE_MEMBERS_H
 
-#include "platform_abi/runtime.h"
+#include "rootview/platform_abi/runtime.h"
 
 namespace korvane::av::platform {
 
@@ -12,4 +12,4 @@ void AV_THISCALL DestroyRootViewPart(void* self) __asm__("??1AVVideoRootView@av@
 
 }  // namespace korvane::av::platform
 
-#endif  // AVROOTVIEW_PLATFORM_ABI_INTERFACE_MEMBERS_H
+#endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_INTERFACE_MEMBERS_H

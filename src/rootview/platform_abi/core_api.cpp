@@ -1,6 +1,6 @@
 // The internals' side of the C interface: each function forwards to the subsystem that does the
 // work for the other builds too, and stops every exception here, on the side that threw it.
-#include "platform_abi/core_api.h"
+#include "rootview/platform_abi/core_api.h"
 
 #include <string>
 #include <string_view>

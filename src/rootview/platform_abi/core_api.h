@@ -4,8 +4,8 @@
 // pointers, ViewLayout and the records below; identifiers travel as bytes and a length. No
 // exception crosses it either: each function catches on the internals' side, and an operation
 // that fails (for want of memory) changes nothing.
-#ifndef AVROOTVIEW_PLATFORM_ABI_CORE_API_H
-#define AVROOTVIEW_PLATFORM_ABI_CORE_API_H
+#ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H
+#define AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H
 
 #include <stdint.h>
 
@@ -61,4 +61,4 @@ static_assert(sizeof(korvane::av::ViewLayout) == 28 && alignof(korvane::av::View
               "ViewLayout crosses the C interface as it is");
 static_assert(sizeof(AvCoreFrame) == 36, "both compilers lay out AvCoreFrame alike");
 
-#endif  // AVROOTVIEW_PLATFORM_ABI_CORE_API_H
+#endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H
