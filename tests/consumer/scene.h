@@ -1,7 +1,7 @@
 // The consumer's scene: a background and one view showing one frame 1:1, and the pixels the
 // window must show for it.
-#ifndef AVROOTVIEW_CONSUMER_SCENE_H
-#define AVROOTVIEW_CONSUMER_SCENE_H
+#ifndef AVROOTVIEW_TESTS_CONSUMER_SCENE_H
+#define AVROOTVIEW_TESTS_CONSUMER_SCENE_H
 
 #include <korvane/av/av_interfaces.h>
 
@@ -21,4 +21,4 @@ using ReadWindow = std::function<bool(std::vector<COLORREF>& pixels)>;
 // "" when every pixel is right, otherwise the first wrong one.
 std::string ShowScene(HWND window, const ReadWindow& read);
 
-#endif  // AVROOTVIEW_CONSUMER_SCENE_H
+#endif  // AVROOTVIEW_TESTS_CONSUMER_SCENE_H

@@ -1,7 +1,7 @@
 // Shows one frame in a window through the installed module and checks every pixel that comes
 // back: an off-screen window on Linux, a real one on Windows.
-#ifndef AVROOTVIEW_CONSUMER_SHOW_FRAME_H
-#define AVROOTVIEW_CONSUMER_SHOW_FRAME_H
+#ifndef AVROOTVIEW_TESTS_CONSUMER_SHOW_FRAME_H
+#define AVROOTVIEW_TESTS_CONSUMER_SHOW_FRAME_H
 
 #include <string>
 
@@ -9,4 +9,4 @@
 // went wrong.
 std::string ShowFrameAndReadBack();
 
-#endif  // AVROOTVIEW_CONSUMER_SHOW_FRAME_H
+#endif  // AVROOTVIEW_TESTS_CONSUMER_SHOW_FRAME_H

@@ -1,7 +1,7 @@
 // The test host's checks: each failed one prints where it is and what it found, and makes the
 // program's exit code non-zero.
-#ifndef AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_CHECK_H
-#define AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_CHECK_H
+#ifndef AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_CHECK_H
+#define AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_CHECK_H
 
 #include <stdint.h>
 
@@ -33,4 +33,4 @@ void Trace(const char* format, ...);
     }                                                                                       \
   } while (0)
 
-#endif  // AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_CHECK_H
+#endif  // AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_CHECK_H

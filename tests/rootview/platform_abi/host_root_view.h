@@ -1,7 +1,7 @@
 // The root view as the test host declares it for itself: by the order of its slots, with the
 // platform library's string, not from the module's header.
-#ifndef AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_ROOT_VIEW_H
-#define AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_ROOT_VIEW_H
+#ifndef AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_ROOT_VIEW_H
+#define AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_ROOT_VIEW_H
 
 #include <stdint.h>
 
@@ -66,4 +66,4 @@ constexpr int32_t kStretch = 1;
 constexpr int32_t kFit = 2;
 constexpr int32_t kRgb24 = 8;
 
-#endif  // AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_ROOT_VIEW_H
+#endif  // AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_ROOT_VIEW_H

@@ -7,8 +7,8 @@
 // characters on the first 32-byte boundary at least 4 bytes into it, malloc's pointer just before
 // them. Freeing checks that rule as the library does, and fails the test where the library would
 // end the process.
-#ifndef AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_STRING_H
-#define AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_STRING_H
+#ifndef AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_STRING_H
+#define AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_STRING_H
 
 #include <stdint.h>
 
@@ -50,4 +50,4 @@ class PlatformString {
 
 static_assert(sizeof(PlatformString) == 24, "the platform's std::string on x86");
 
-#endif  // AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_STRING_H
+#endif  // AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_STRING_H

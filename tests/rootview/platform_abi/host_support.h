@@ -1,6 +1,6 @@
 // What the test host's cases share: heap and memory readings, windows to draw into, frames.
-#ifndef AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_SUPPORT_H
-#define AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_SUPPORT_H
+#ifndef AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SUPPORT_H
+#define AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SUPPORT_H
 
 #include <stdint.h>
 
@@ -49,4 +49,4 @@ void TestMemoryCycles();
 void TestPixels();
 void TestHeaderAsAHostSeesIt();
 
-#endif  // AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_SUPPORT_H
+#endif  // AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SUPPORT_H

@@ -1,7 +1,7 @@
 // What the test host takes from the system and from the platform's C runtime, declared by hand:
 // there are no platform headers on the build machine, and the host uses no standard library.
-#ifndef AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_SYSTEM_H
-#define AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_SYSTEM_H
+#ifndef AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SYSTEM_H
+#define AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SYSTEM_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -101,4 +101,4 @@ HOST_IMPORT void* __cdecl _get_heap_handle(void);
 HOST_IMPORT void __cdecl _purecall(void);
 }
 
-#endif  // AVROOTVIEW_TESTS_PLATFORM_ABI_HOST_SYSTEM_H
+#endif  // AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SYSTEM_H

@@ -1,7 +1,7 @@
 // A listening socket on the loopback interface at the port of a free X display number, for
 // test displays that are not real servers.
-#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_LOOPBACK_DISPLAY_H
-#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_LOOPBACK_DISPLAY_H
+#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_LOOPBACK_DISPLAY_H
+#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_LOOPBACK_DISPLAY_H
 
 #include <string>
 
@@ -13,4 +13,4 @@ int ListenAsLoopbackDisplay(std::string* name);
 
 }  // namespace korvane::av::drawing::soft::testing
 
-#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_LOOPBACK_DISPLAY_H
+#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_LOOPBACK_DISPLAY_H

@@ -1,8 +1,8 @@
 // A display on the loopback interface that forwards to a test's own X server, holding every
 // piece of data back for a while in each direction, as a remote display would: for counting
 // what a client sends and how often it waits for an answer.
-#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_DELAY_PROXY_H
-#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_DELAY_PROXY_H
+#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_DELAY_PROXY_H
+#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_DELAY_PROXY_H
 
 #include <atomic>
 #include <chrono>
@@ -48,4 +48,4 @@ class DelayProxy {
 
 }  // namespace korvane::av::drawing::soft::testing
 
-#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_DELAY_PROXY_H
+#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_DELAY_PROXY_H

@@ -1,6 +1,6 @@
 // An X server of the test's own, which it can take away while the module still talks to it.
-#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_PRIVATE_SERVER_H
-#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_PRIVATE_SERVER_H
+#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_PRIVATE_SERVER_H
+#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_PRIVATE_SERVER_H
 
 #include <sys/types.h>
 
@@ -37,4 +37,4 @@ class PrivateXServer {
 
 }  // namespace korvane::av::drawing::soft::testing
 
-#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_PRIVATE_SERVER_H
+#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_PRIVATE_SERVER_H
