@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: tools/build.sh FLAVOUR — configures and builds one flavour into build/FLAVOUR.
+# Usage: tools/build.sh FLAVOUR [TARGET...] — configures and builds one flavour into
+# build/FLAVOUR: all of it, or only the targets named.
 #   native   the Linux library, tests, benchmarks and demo
 #   asan     the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the same with ThreadSanitizer
@@ -7,7 +8,8 @@
 #   fuzz     the libFuzzer target alone, built with clang, AddressSanitizer and UBSan
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|fuzz}"
+flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|fuzz [TARGET...]}"
+shift
 build="$root/build/$flavour"
 args=(-S "$root" -B "$build" -G Ninja)
 targets=()
@@ -25,5 +27,6 @@ case "$flavour" in
         targets=(--target host_calls_fuzzer) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
+[ $# -gt 0 ] && targets=(--target "$@")
 cmake "${args[@]}" >/dev/null
 cmake --build "$build" "${targets[@]}"

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Usage: tools/check_exports.sh [--list] LIBRARY [ARCHIVE]
 #
-# Checks the export table of the built module, the Linux .so or the 32-bit Windows DLL: every
-# interface class's special members, type information, dispatch tables and destructor thunks
-# are there, so is the factory under both names, and nothing else is (on Linux the plain
-# AVAPI_* host-window functions are allowed too). Each dispatch table group must have the size
-# that its class's slot counts give. For the DLL the PE header must declare Windows 5.1, and the
-# table sizes are read from ARCHIVE (the static library built from the same objects), since a PE
-# image keeps no symbol sizes.
+# Checks the export table of a built module against the class list
+# (src/rootview/interface_classes.inc), in whichever of the two C++ ABIs the module speaks:
 #
-# With --list, prints the exports of every class instead, one line a symbol with its role.
+# - GCC's (the Linux .so, and avrootview-mingw.dll for MinGW-built hosts): every interface class's
+#   special members, type information, dispatch tables and destructor thunks, the factory under
+#   both names, and nothing else (on Linux the plain AVAPI_* host-window functions are allowed
+#   too). Each dispatch table group must have the size that its class's slot counts give; for a
+#   DLL the sizes are read from ARCHIVE (the static library built from the same objects), since a
+#   PE image keeps no symbol sizes.
+# - The platform's own (avrootview.dll): exactly 141 names, the four special members of each class
+#   and its 35 tables in the platform's decoration, and the factory under both names; the DLL
+#   imports from nothing but system DLLs and the platform runtime, ucrtbase.dll, whose heap and
+#   _purecall it uses.
+#
+# For a DLL the PE header must declare Windows 5.1. With --list, prints the exports of every
+# class instead, one line a name with its role.
 set -euo pipefail
 
 list=false
@@ -19,40 +26,18 @@ if [ "${1:-}" = "--list" ]; then
 fi
 library="${1:?usage: tools/check_exports.sh [--list] LIBRARY [ARCHIVE]}"
 archive="${2:-}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
-# Class, slots of its primary table (destructor counted once), mix-in parts (0, 1 or 2: the
-# AVSupportVideoPreview part, then the AVSupportVideoPreTreatment part).
-classes="
-AVEndpoint 10 0
-AVDevice 7 0
-AVAudioDevice 10 0
-AVRemoteAudioDevice 10 0
-AVMicDevice 10 0
-AVPlayerDevice 10 0
-AVAccompanyDevice 14 0
-AVVideoDevice 10 0
-AVSupportVideoPreview 6 0
-AVSupportVideoPreTreatment 2 0
-AVRemoteVideoDevice 10 1
-AVCameraDevice 10 2
-AVExternalCapture 11 0
-AVRemoteScreenVideoDevice 10 1
-AVLocalScreenVideoDevice 14 2
-AVRemoteMediaFileVideoDevice 10 1
-AVLocalMediaFileVideoDevice 18 2
-AVDeviceMgr 22 0
-AVAudioCtrl 16 0
-AVVideoCtrl 6 0
-AVCloudZephelEngineCtrl 2 0
-AVCustomZephelEngineCtrl 9 0
-AVMp4Recorder 4 0
-AVDeviceTest 9 0
-AVContext 27 0
-AVVideoRootView 13 0
-"
-preview_slots=6
-pretreatment_slots=2
-factory_members="_ZN7korvane2av15AVVideoRootView14CreateInstanceEv AVAPI_CreateInstance"
+# One line a class: name, primary base (AV_NO_BASE for none), slots of its primary table
+# (destructor counted once), mix-in parts (0, 1 or 2: the AVSupportVideoPreview part, then the
+# AVSupportVideoPreTreatment part).
+classes="$(sed -n 's/^AV_INTERFACE(\(.*\))$/\1/p' "$root/src/rootview/interface_classes.inc" |
+  tr -d ' ' | tr ',' ' ')"
+slots_of() {  # class
+  awk -v name="$1" '$1 == name {print $3}' <<<"$classes"
+}
+preview_slots="$(slots_of AVSupportVideoPreview)"
+pretreatment_slots="$(slots_of AVSupportVideoPreTreatment)"
 
 magic="$(head -c 4 "$library" | od -An -tx1 | tr -d ' \n')"
 case "$magic" in
@@ -61,6 +46,7 @@ case "$magic" in
   *) echo "$library: neither an ELF nor a PE file" >&2; exit 2 ;;
 esac
 
+factory_members="_ZN7korvane2av15AVVideoRootView14CreateInstanceEv AVAPI_CreateInstance"
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -81,10 +67,43 @@ else
                    inside && NF == 0 {exit}
                    inside {print $NF}' <<<"$headers" | sort -u)"
 fi
+# The platform's decoration starts every C++ name with '?'.
+abi=gcc
+if [ "$format" = pe ] && grep -q '^?' <<<"$exported"; then abi=platform; fi
+if [ "$abi" = platform ]; then
+  factory_members="?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ AVAPI_CreateInstance"
+fi
+
+# The names of one class in the platform's ABI, each with its role, one "name<TAB>role" a line.
+platform_class_exports() {  # name base mixins slots slots
+  local name="$1" base="$2" mixins="$3" slots="$4" scope part
+  scope="${name}@av@korvane@@"
+  printf '%s\t%s\n' \
+    "??0${scope}QAE@XZ" "default constructor" \
+    "??0${scope}QAE@ABV012@@Z" "copy constructor" \
+    "??4${scope}QAEAAV012@ABV012@@Z" "copy assignment" \
+    "??1${scope}MAE@XZ" "destructor (protected, virtual)"
+  if [ "$mixins" -eq 0 ]; then
+    printf '%s\t%s\n' "??_7${scope}6B@" "dispatch table, $slots slots"
+    return
+  fi
+  printf '%s\t%s\n' "??_7${scope}6B${base}@12@@" \
+    "dispatch table of the primary ($base) part, $slots slots"
+  printf '%s\t%s\n' "??_7${scope}6BAVSupportVideoPreview@12@@" \
+    "dispatch table of the AVSupportVideoPreview part, $preview_slots slots"
+  if [ "$mixins" -ge 2 ]; then
+    printf '%s\t%s\n' "??_7${scope}6BAVSupportVideoPreTreatment@12@@" \
+      "dispatch table of the AVSupportVideoPreTreatment part, $pretreatment_slots slots"
+  fi
+}
 
 # The symbols of one class, each with its role, one "symbol<TAB>role" a line.
-class_exports() {  # name mixins
-  local name="$1" mixins="$2" scope
+class_exports() {  # name base mixins slots
+  if [ "$abi" = platform ]; then
+    platform_class_exports "$@"
+    return
+  fi
+  local name="$1" mixins="$3" scope
   scope="7korvane2av${#name}${name}"
   printf '%s\t%s\n' \
     "_ZN${scope}C1Ev" "default constructor, complete object" \
@@ -135,17 +154,20 @@ table_size() {  # symbol: its size in bytes, or nothing when unknown
 
 if $list; then
   # Each class's exports with their roles; a symbol the library lacks is marked.
-  while read -r name slots mixins; do
+  while read -r name base slots mixins; do
     [ -n "$name" ] || continue
     echo "$name"
-    class_exports "$name" "$mixins"
+    class_exports "$name" "$base" "$mixins" "$slots"
   done <<<"$classes" | awk -F '\t' '
     NR == FNR { have[$0] = 1; next }
     NF == 1 { print; next }
-    { printf "  %-62s %s%s\n", $1, $2, ($1 in have) ? "" : "  (MISSING)" }' <(echo "$exported") -
+    { printf "  %-66s %s%s\n", $1, $2, ($1 in have) ? "" : "  (MISSING)" }' <(echo "$exported") -
   echo "factory"
   for symbol in $factory_members; do
-    grep -qx -- "$symbol" <<<"$exported" && echo "  $symbol" || echo "  $symbol  (MISSING)"
+    role="AVVideoRootView::CreateInstance"
+    [ "$symbol" = AVAPI_CreateInstance ] && role="the same factory under a plain name"
+    grep -qx -- "$symbol" <<<"$exported" || role="$role  (MISSING)"
+    printf '  %-66s %s\n' "$symbol" "$role"
   done
   exit 0
 fi
@@ -160,8 +182,8 @@ if [ "$format" = pe ]; then
 fi
 
 expected="$(
-  while read -r name slots mixins; do
-    [ -n "$name" ] && class_exports "$name" "$mixins" | cut -f 1
+  while read -r name base slots mixins; do
+    [ -n "$name" ] && class_exports "$name" "$base" "$mixins" "$slots" | cut -f 1
   done <<<"$classes"
   printf '%s\n' $factory_members
 )"
@@ -177,12 +199,36 @@ while read -r symbol; do
   fail "unexpected export $symbol"
 done < <(comm -13 <(echo "$expected") <(echo "$exported"))
 
+count="$(wc -l <<<"$exported")"
+if [ "$abi" = platform ]; then
+  [ "$count" -eq 141 ] || fail "$count exports, not 141"
+  # Nothing beside the DLL but system DLLs and the platform runtime.
+  for dll in $(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers" | sort -u); do
+    case "$dll" in
+      kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | ucrtbase.dll) ;;
+      *) fail "imports from $dll" ;;
+    esac
+  done
+  runtime="$(awk '/DLL Name:/ {inside = tolower($3) == "ucrtbase.dll"; next}
+                  inside && NF == 0 {inside = 0}
+                  inside && $1 ~ /^[0-9a-f]+$/ {print $NF}' <<<"$headers")"
+  for function in malloc free _purecall; do
+    grep -qx -- "$function" <<<"$runtime" || fail "does not import $function from ucrtbase.dll"
+  done
+  if [ "$failures" -ne 0 ]; then
+    echo "$library: $failures problem(s) in $count exports"
+    exit 1
+  fi
+  echo "$library: the $count exports of the platform's ABI, imports from system DLLs and ucrtbase.dll"
+  exit 0
+fi
+
 sections=""
 if [ "$format" = pe ] && [ -n "$archive" ]; then
   sections="$(i686-w64-mingw32-objdump -h "$archive")"
 fi
 sizes_checked=0
-while read -r name slots mixins; do
+while read -r name base slots mixins; do
   [ -n "$name" ] || continue
   symbol="_ZTVN7korvane2av${#name}${name}E"
   size="$(table_size "$symbol")"
@@ -193,7 +239,6 @@ while read -r name slots mixins; do
 done <<<"$classes"
 [ "$sizes_checked" -eq 26 ] || fail "found the size of $sizes_checked dispatch table groups, not 26"
 
-count="$(wc -l <<<"$exported")"
 if [ "$failures" -ne 0 ]; then
   echo "$library: $failures problem(s) in $count exports"
   exit 1

@@ -11,22 +11,33 @@ export AVROOTVIEW_WINEPREFIX="$root/build/wine-prefix"
 
 declare -a summaries
 status=0
+# Runs CTest in a build folder, adds its output to the suite's log and keeps its summary line.
+run_ctest() {  # name build_dir log [ctest arguments...]
+  local name="$1" dir="$2" log="$3"
+  shift 3
+  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee -a "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  local summary skipped
+  summary="$(grep -E 'tests passed|No tests were found' "$log" | tail -n 1)"
+  skipped="$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log")"
+  [ "$skipped" -gt 0 ] && summary+=" ($skipped skipped)"
+  summaries+=("$name: ${summary:-no summary}")
+}
+failed_step() {  # name log what
+  tail -n 40 "$2"
+  summaries+=("$1: $3 failed (see ${2#"$root/"})")
+  status=1
+}
 run_suite() {  # name flavour [ctest arguments...]
   local name="$1" flavour="$2"
   shift 2
   local log="$root/build/$name.log"
   mkdir -p "$root/build"
   if ! tools/build.sh "$flavour" >"$log" 2>&1; then
-    tail -n 40 "$log"
-    summaries+=("$name: build failed (see build/$name.log)")
-    status=1
+    failed_step "$name" "$log" build
     return
   fi
-  ctest --test-dir "build/$flavour" --output-on-failure "$@" 2>&1 | tee -a "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  local summary
-  summary="$(grep -E 'tests passed|No tests were found' "$log" | tail -n 1)"
-  summaries+=("$name: ${summary:-no summary}")
+  run_ctest "$name" "build/$flavour" "$log" "$@"
 }
 
 run_suite linux native -j2
@@ -40,19 +51,68 @@ run_fuzz() {
       >>"$log" 2>&1; then
     summaries+=("$(tail -n 1 "$log")")
   else
-    tail -n 40 "$log"
-    summaries+=("fuzz: failed (see build/fuzz.log)")
-    status=1
+    failed_step fuzz "$log" "the run"
   fi
 }
 run_fuzz
-# Wine's first start in a new prefix sets the prefix up; do it once, before the tests race.
-tools/wine-run.sh wineboot -i >/dev/null 2>&1
-# Without a window manager on the display, Wine waits about two seconds for one at every
-# window's destruction; unmanaged windows skip that wait.
-tools/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-  >/dev/null 2>&1
 run_suite windows windows
+
+# The packages, installed into scratch roots as a host's machine would have them (the Debian
+# packages with dpkg -x, the Windows .zip unpacked), and projects of their own built there.
+packages="$root/build/packages"
+deb_root="$root/build/package-root"
+win_root="$root/build/package-root-windows"
+run_packages() {
+  local log="$root/build/packages.log"
+  if ! tools/package.sh "$packages" >"$log" 2>&1; then
+    failed_step packages "$log" "the package build"
+    return 1
+  fi
+  summaries+=("packages: $(cd "$packages" && echo *.deb *.zip)")
+}
+run_install() {
+  local log="$root/build/install.log" deb
+  rm -rf "$deb_root" "$win_root" "$root/build/package-demo"
+  mkdir -p "$deb_root" "$win_root"
+  for deb in "$packages"/*.deb; do dpkg -x "$deb" "$deb_root"; done
+  (cd "$win_root" && cmake -E tar xf "$packages"/avrootview-*-win32.zip)
+  win_root="$(echo "$win_root"/avrootview-*-win32)"
+  local library
+  library="$(find "$deb_root" -name 'libavrootview.so.*.*' | head -n 1)"
+  # The installed (stripped) modules export what the built ones do; the demo package's program
+  # runs, off-screen, with the library package's library.
+  if ! { tools/check_exports.sh "$library" build/native/src/libavrootview_core.a &&
+    tools/check_exports.sh "$win_root/bin/avrootview.dll" &&
+    tools/check_exports.sh "$win_root/bin/avrootview-mingw.dll" \
+      build/windows/src/libavrootview_core.a &&
+    env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$library")" "$deb_root/usr/bin/avrootview-demo" \
+      --seconds 1 --out "$root/build/package-demo"; } >"$log" 2>&1; then
+    failed_step install "$log" "checking the installed files"
+    return 1
+  fi
+  summaries+=("install: $(find "$deb_root" -type f | wc -l) files from the Debian packages in \
+${deb_root#"$root/"}, the .zip in ${win_root#"$root/"}; export tables as built, the demo ran")
+}
+run_against_packages() {  # name source_dir [cmake arguments...]
+  local name="$1" source="$2"
+  shift 2
+  local log="$root/build/$name.log" pc_dir
+  pc_dir="$(dirname "$(find "$deb_root" -name avrootview.pc | head -n 1)")"
+  rm -rf "build/$name"
+  if ! PKG_CONFIG_PATH="$pc_dir" cmake -S "$source" -B "build/$name" -G Ninja "$@" >"$log" 2>&1 ||
+    ! cmake --build "build/$name" >>"$log" 2>&1; then
+    failed_step "$name" "$log" build
+    return
+  fi
+  run_ctest "$name" "build/$name" "$log"
+}
+if run_packages && run_install; then
+  run_against_packages consumer tests/consumer -DCMAKE_PREFIX_PATH="$deb_root/usr"
+  run_against_packages consumer-windows tests/consumer \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake" \
+    -Davrootview_DIR="$win_root/lib/cmake/avrootview"
+  run_against_packages gtk-host examples/gtk_host -DCMAKE_PREFIX_PATH="$deb_root/usr"
+fi
 
 echo
 echo "Test summaries:"

@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "compose/back_buffer.h"
-#include "compose/compose_views.h"
 #include "compose/drawing/drawing_layer.h"
+#include "entry/entry_guard.h"
 #include "frames/render_frame.h"
+#include "rootview/attach_window.h"
+#include "rootview/view_operations.h"
 #include "views/view_registry.h"
 
 namespace korvane::av {
@@ -18,15 +20,7 @@ GDIVideoRootView::~GDIVideoRootView() {
   ReleaseDrawingObjects(state_);
 }
 
-bool GDIVideoRootView::Init(HWND window) {
-  state_.window = window;
-  if (window == nullptr) return false;
-  if (!state_.layer->IsWindow(window)) {
-    state_.window = nullptr;
-    return false;
-  }
-  return true;
-}
+bool GDIVideoRootView::Init(HWND window) { return AttachWindow(state_, window); }
 
 void GDIVideoRootView::Uninit() { ReleaseDrawingObjects(state_); }
 
@@ -36,33 +30,37 @@ int32_t GDIVideoRootView::GetRendererKind() { return kGdiRendererKind; }
 
 void GDIVideoRootView::SetBackgroundColor(COLORREF color) { state_.backgroundColor = color; }
 
-void GDIVideoRootView::RenderFrame(const VideoFrame* frame) { av::RenderFrame(state_, frame); }
+// Every slot that may allocate runs guarded (entry/entry_guard.h): a frame or a change that
+// cannot be had is dropped, and the view keeps what it showed.
+void GDIVideoRootView::RenderFrame(const VideoFrame* frame) {
+  GuardEntry([&] { av::RenderFrame(state_, frame); });
+}
 
 int32_t GDIVideoRootView::GetViewCount() { return av::GetViewCount(state_); }
 
 bool GDIVideoRootView::GetView(uint32_t index, std::string* identifier, int32_t* videoSrcType,
                                ViewLayout* layout) {
-  return av::GetView(state_, index, identifier, videoSrcType, layout);
+  return GuardEntry(false, [&] {
+    return av::GetView(state_, index, identifier, videoSrcType, layout);
+  });
 }
 
 void GDIVideoRootView::SetView(std::string identifier, int32_t videoSrcType,
                                const ViewLayout* layout, bool redraw) {
-  const bool accepted = av::SetView(state_, std::move(identifier), videoSrcType, layout);
-  if (accepted && redraw) RedrawViews(state_);
+  GuardEntry(
+      [&] { rootview::SetView(state_, std::move(identifier), videoSrcType, layout, redraw); });
 }
 
 void GDIVideoRootView::RemoveView(std::string identifier, int32_t videoSrcType, bool redraw) {
-  const bool accepted = av::RemoveView(state_, identifier, videoSrcType);
-  if (accepted && redraw) RedrawViews(state_);
+  GuardEntry([&] { rootview::RemoveView(state_, identifier, videoSrcType, redraw); });
 }
 
 void GDIVideoRootView::RemoveAllViews(bool redraw) {
-  av::RemoveAllViews(state_);
-  if (redraw) RedrawViews(state_);
+  GuardEntry([&] { rootview::RemoveAllViews(state_, redraw); });
 }
 
 bool GDIVideoRootView::HasView(std::string identifier, int32_t videoSrcType) {
-  return av::HasView(state_, identifier, videoSrcType);
+  return GuardEntry(false, [&] { return av::HasView(state_, identifier, videoSrcType); });
 }
 
 }  // namespace korvane::av

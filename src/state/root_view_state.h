@@ -7,6 +7,7 @@
 
 #include "compose/drawing/gdi_types.h"
 #include "state/view_entry.h"
+#include "state/view_index.h"
 
 namespace korvane::av {
 
@@ -30,6 +31,9 @@ struct RootViewState {
   HBRUSH backgroundBrush = nullptr;
   // Declared views in drawing order (ascending zOrder).
   std::vector<ViewEntry> views;
+  // Where each view sits in `views`, by key. Lookups rebuild it when it is out of step, so
+  // it changes under const access.
+  mutable ViewIndex viewIndex;
   // The platform beneath; not owned.
   drawing::DrawingLayer* layer;
 };

@@ -1,26 +1,21 @@
 #include "views/view_lookup.h"
 
-#include <algorithm>
-
 namespace korvane::av {
 
-bool KeyMatches(const ViewEntry& entry, const std::string& identifier, int32_t videoSrcType) {
-  // std::string compares length and every byte, embedded zero bytes included.
-  return entry.videoSrcType == videoSrcType && entry.identifier == identifier;
+bool KeyMatches(const ViewEntry& entry, std::string_view identifier, int32_t videoSrcType) {
+  // Compares length and every byte, embedded zero bytes included.
+  return entry.videoSrcType == videoSrcType && std::string_view(entry.identifier) == identifier;
 }
 
-const ViewEntry* FindView(const std::vector<ViewEntry>& views, const std::string& identifier,
+const ViewEntry* FindView(const RootViewState& state, std::string_view identifier,
                           int32_t videoSrcType) {
-  const auto found = std::find_if(views.begin(), views.end(), [&](const ViewEntry& entry) {
-    return KeyMatches(entry, identifier, videoSrcType);
-  });
-  return found == views.end() ? nullptr : &*found;
+  const size_t position = state.viewIndex.Find(state.views, identifier, videoSrcType);
+  return position < state.views.size() ? &state.views[position] : nullptr;
 }
 
-ViewEntry* FindView(std::vector<ViewEntry>& views, const std::string& identifier,
-                    int32_t videoSrcType) {
-  const auto& constViews = views;
-  return const_cast<ViewEntry*>(FindView(constViews, identifier, videoSrcType));
+ViewEntry* FindView(RootViewState& state, std::string_view identifier, int32_t videoSrcType) {
+  const RootViewState& constState = state;
+  return const_cast<ViewEntry*>(FindView(constState, identifier, videoSrcType));
 }
 
 }  // namespace korvane::av

@@ -3,21 +3,21 @@
 #define AVROOTVIEW_VIEWS_VIEW_LOOKUP_H
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
 
+#include "state/root_view_state.h"
 #include "state/view_entry.h"
 
 namespace korvane::av {
 
 // Keys match when the identifiers have the same bytes and length (no folding of any kind) and
 // the source types are equal.
-bool KeyMatches(const ViewEntry& entry, const std::string& identifier, int32_t videoSrcType);
+bool KeyMatches(const ViewEntry& entry, std::string_view identifier, int32_t videoSrcType);
 
-// The first entry whose key matches, or null.
-ViewEntry* FindView(std::vector<ViewEntry>& views, const std::string& identifier,
-                    int32_t videoSrcType);
-const ViewEntry* FindView(const std::vector<ViewEntry>& views, const std::string& identifier,
+// The entry whose key matches, or null, found through the state's index whatever the number of
+// views. Keys are unique, so at most one matches.
+ViewEntry* FindView(RootViewState& state, std::string_view identifier, int32_t videoSrcType);
+const ViewEntry* FindView(const RootViewState& state, std::string_view identifier,
                           int32_t videoSrcType);
 
 }  // namespace korvane::av

@@ -9,7 +9,7 @@ bool LowerZOrder(const ViewEntry& a, const ViewEntry& b) { return a.zOrder < b.z
 
 }  // namespace
 
-void MoveIntoZOrder(std::vector<ViewEntry>& views, size_t index) {
+size_t MoveIntoZOrder(std::vector<ViewEntry>& views, size_t index) {
   const auto moving = views.begin() + static_cast<std::ptrdiff_t>(index);
   // The entries on either side are in order, so a binary search finds the place: forwards past
   // every entry with a strictly greater zOrder, or backwards past every strictly lower one,
@@ -17,10 +17,11 @@ void MoveIntoZOrder(std::vector<ViewEntry>& views, size_t index) {
   const auto front = std::upper_bound(views.begin(), moving, *moving, LowerZOrder);
   if (front != moving) {
     std::rotate(front, moving, moving + 1);
-    return;
+    return static_cast<size_t>(front - views.begin());
   }
   const auto back = std::lower_bound(moving + 1, views.end(), *moving, LowerZOrder);
   std::rotate(moving, moving + 1, back);
+  return static_cast<size_t>(back - views.begin()) - 1;
 }
 
 }  // namespace korvane::av

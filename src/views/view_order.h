@@ -11,8 +11,8 @@ namespace korvane::av {
 
 // Moves views[index], the one entry that may be out of place in an otherwise ascending list,
 // to where ascending unsigned zOrder puts it; among equal zOrder it keeps its side of each
-// neighbour. Linear in the list's length.
-void MoveIntoZOrder(std::vector<ViewEntry>& views, size_t index);
+// neighbour. Returns where it now is. Linear in the list's length; allocates nothing.
+size_t MoveIntoZOrder(std::vector<ViewEntry>& views, size_t index);
 
 }  // namespace korvane::av
 

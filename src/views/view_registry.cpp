@@ -18,8 +18,10 @@ void CopyLayout(const ViewLayout& layout, ViewEntry& entry) {
   entry.mode = layout.mode;
 }
 
-void ClearFullscreen(std::vector<ViewEntry>& views) {
-  for (ViewEntry& entry : views) entry.fullscreen = false;
+void ClearFullscreenExcept(std::vector<ViewEntry>& views, size_t keeper) {
+  for (size_t i = 0; i < views.size(); ++i) {
+    if (i != keeper) views[i].fullscreen = false;
+  }
 }
 
 }  // namespace
@@ -28,13 +30,11 @@ int32_t GetViewCount(const RootViewState& state) {
   return static_cast<int32_t>(state.views.size());
 }
 
-bool GetView(const RootViewState& state, uint32_t index, std::string* identifier,
-             int32_t* videoSrcType, ViewLayout* layout) {
-  if (index >= state.views.size()) return false;
-  if (identifier == nullptr || videoSrcType == nullptr || layout == nullptr) return false;
-  const ViewEntry& entry = state.views[index];
-  // The identifier first: when copying it throws, the caller's other records stay unwritten.
-  *identifier = entry.identifier;
+const ViewEntry* ViewAt(const RootViewState& state, uint32_t index) {
+  return index < state.views.size() ? &state.views[index] : nullptr;
+}
+
+void CopyViewOut(const ViewEntry& entry, int32_t* videoSrcType, ViewLayout* layout) {
   *videoSrcType = entry.videoSrcType;
   layout->mode = entry.mode;
   layout->fullscreen = entry.fullscreen;
@@ -43,6 +43,16 @@ bool GetView(const RootViewState& state, uint32_t index, std::string* identifier
   layout->width = entry.width;
   layout->height = entry.height;
   layout->zOrder = entry.zOrder;
+}
+
+bool GetView(const RootViewState& state, uint32_t index, std::string* identifier,
+             int32_t* videoSrcType, ViewLayout* layout) {
+  const ViewEntry* entry = ViewAt(state, index);
+  if (entry == nullptr) return false;
+  if (identifier == nullptr || videoSrcType == nullptr || layout == nullptr) return false;
+  // The identifier first: when copying it throws, the caller's other records stay unwritten.
+  *identifier = entry->identifier;
+  CopyViewOut(*entry, videoSrcType, layout);
   return true;
 }
 
@@ -50,37 +60,42 @@ bool SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
              const ViewLayout* layout) {
   if (identifier.empty() || layout == nullptr) return false;
   std::vector<ViewEntry>& views = state.views;
-  // The view being set takes the flag afresh from its layout below.
-  if (layout->fullscreen) ClearFullscreen(views);
-  size_t changed = 0;
-  if (ViewEntry* found = FindView(views, identifier, videoSrcType)) {
-    CopyLayout(*layout, *found);
-    changed = static_cast<size_t>(found - views.data());
-  } else {
+  const size_t changed = state.viewIndex.Find(views, identifier, videoSrcType);
+  if (changed == views.size()) {
     ViewEntry entry;
     entry.identifier = std::move(identifier);
     entry.videoSrcType = videoSrcType;
-    CopyLayout(*layout, entry);
+    // Room in the list and the index first: a new view that cannot be had changes nothing.
+    if (views.size() == views.capacity()) views.reserve(2 * views.size() + 1);
+    state.viewIndex.Append(entry);
     views.push_back(std::move(entry));
-    changed = views.size() - 1;
   }
-  MoveIntoZOrder(views, changed);
+  // Only once nothing can fail any more, so that a SetView that runs out of memory leaves every
+  // view as it was: the view just set is then the only one with the flag.
+  CopyLayout(*layout, views[changed]);
+  if (layout->fullscreen) ClearFullscreenExcept(views, changed);
+  state.viewIndex.Move(changed, MoveIntoZOrder(views, changed));
   return true;
 }
 
-bool RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType) {
+bool RemoveView(RootViewState& state, std::string_view identifier, int32_t videoSrcType) {
   if (identifier.empty()) return false;
   std::vector<ViewEntry>& views = state.views;
-  if (const ViewEntry* found = FindView(views, identifier, videoSrcType)) {
-    views.erase(views.begin() + (found - views.data()));
+  const size_t found = state.viewIndex.Find(views, identifier, videoSrcType);
+  if (found < views.size()) {
+    views.erase(views.begin() + static_cast<std::ptrdiff_t>(found));
+    state.viewIndex.Erase(found);
   }
   return true;
 }
 
-void RemoveAllViews(RootViewState& state) { state.views.clear(); }
+void RemoveAllViews(RootViewState& state) {
+  state.views.clear();
+  state.viewIndex.Clear();
+}
 
-bool HasView(const RootViewState& state, const std::string& identifier, int32_t videoSrcType) {
-  return !identifier.empty() && FindView(state.views, identifier, videoSrcType) != nullptr;
+bool HasView(const RootViewState& state, std::string_view identifier, int32_t videoSrcType) {
+  return !identifier.empty() && FindView(state, identifier, videoSrcType) != nullptr;
 }
 
 }  // namespace korvane::av

@@ -5,11 +5,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "korvane/av/av_interfaces.h"
 #include "state/root_view_state.h"
 
 namespace korvane::av {
+
+// The view at drawing position `index` (0 is drawn first), or null when out of range.
+const ViewEntry* ViewAt(const RootViewState& state, uint32_t index);
+// Writes the view's source type and the seven fields of its layout, and nothing else of the
+// caller's records (fullscreen as its one byte).
+void CopyViewOut(const ViewEntry& entry, int32_t* videoSrcType, ViewLayout* layout);
 
 // The number of declared views.
 int32_t GetViewCount(const RootViewState& state);
@@ -23,11 +30,11 @@ bool SetView(RootViewState& state, std::string identifier, int32_t videoSrcType,
              const ViewLayout* layout);
 // Removes the view with that key, if any. False for an empty identifier, which asks for no
 // redraw; true otherwise, whether or not a view was removed.
-bool RemoveView(RootViewState& state, const std::string& identifier, int32_t videoSrcType);
+bool RemoveView(RootViewState& state, std::string_view identifier, int32_t videoSrcType);
 // Removes every view.
 void RemoveAllViews(RootViewState& state);
 // Whether a view with that key is declared; never for an empty identifier.
-bool HasView(const RootViewState& state, const std::string& identifier, int32_t videoSrcType);
+bool HasView(const RootViewState& state, std::string_view identifier, int32_t videoSrcType);
 
 }  // namespace korvane::av
 

@@ -181,22 +181,21 @@ TEST_F(RenderFrameTest, HeaderFollowsThePictureSizeNotTheRotation) {
   }
 }
 
-TEST_F(RenderFrameTest, AnUnknownRotationKeepsTheBytesAndDescribesNoPicture) {
+// However many bytes such a frame claims, it makes no storage: the view's buffer is let go and
+// the view has no picture until a frame it can store.
+TEST_F(RenderFrameTest, AnUnknownRotationLeavesNoPictureAndFreesTheBuffer) {
   DeclareView("cam", StretchLayout(0, 0, 640, 480));
   const GuardedBytes picture = PatternPixels(640, 480);
   const VideoFrame first = MakeFrame("cam", 640, 480, ROTATE_0, picture);
   RenderFrame(state_, &first);
-  const std::vector<uint8_t> stored = state_.views[0].pixels;
 
-  // Ten bytes longer: the buffer grows by ten zeros and keeps what it held.
   const std::vector<uint8_t> longer(picture.size() + 10, 0x77);
   VideoFrame unknown = MakeFrame("cam", 640, 480, 4, longer);
   layer_.ClearCalls();
   RenderFrame(state_, &unknown);
   const ViewEntry& view = state_.views[0];
-  std::vector<uint8_t> expected = stored;
-  expected.resize(stored.size() + 10, 0);
-  EXPECT_EQ(view.pixels, expected);
+  EXPECT_TRUE(view.pixels.empty());
+  EXPECT_EQ(view.pixels.capacity(), 0u);
   EXPECT_EQ(view.frameWidth, 0u);
   EXPECT_EQ(view.frameHeight, 0u);
   EXPECT_EQ(view.bitmapInfo.bmiHeader.biSize, 40u);
@@ -204,13 +203,13 @@ TEST_F(RenderFrameTest, AnUnknownRotationKeepsTheBytesAndDescribesNoPicture) {
   EXPECT_EQ(view.bitmapInfo.bmiHeader.biHeight, 0);
   EXPECT_EQ(layer_.CallsOf("QueryPerformanceCounter").size(), 1u);
 
-  // Already 0 x 0: the header stays as it is; the buffer takes the new length.
+  // Already 0 x 0: the header stays as it is.
   state_.views[0].bitmapInfo.bmiHeader.biXPelsPerMeter = 7;
   unknown.rotate = -1;
-  unknown.dataSize = 100;
+  unknown.dataSize = 0xFFFFFFFF;
   RenderFrame(state_, &unknown);
   EXPECT_EQ(view.bitmapInfo.bmiHeader.biXPelsPerMeter, 7);
-  EXPECT_EQ(view.pixels, std::vector<uint8_t>(stored.begin(), stored.begin() + 100));
+  EXPECT_EQ(view.pixels.capacity(), 0u);
 }
 
 TEST_F(RenderFrameTest, AStreamOfOneSizeReusesTheBuffer) {
@@ -233,6 +232,38 @@ TEST_F(RenderFrameTest, AStreamOfOneSizeReusesTheBuffer) {
   RenderFrame(state_, &shorter);
   // Five pixels of three bytes, made up to 16, for three rows.
   EXPECT_EQ(pixels.size(), 48u);
+}
+
+// A buffer holds what its picture needs: it grows to exactly that, and a large one gives its
+// storage back when its picture shrinks below half of it.
+TEST_F(RenderFrameTest, TheBufferFollowsThePictureSize) {
+  DeclareView("cam", StretchLayout(0, 0, 64, 48));
+  const std::vector<uint8_t>& pixels = state_.views[0].pixels;
+  struct Step {
+    int32_t width, height;
+    size_t capacity;
+  };
+  const Step steps[] = {
+      {700, 500, 700 * 3 * 500},    // 1,050,000 bytes: grows to exactly that
+      {1280, 720, 1280 * 3 * 720},  // 2,764,800
+      {960, 720, 1280 * 3 * 720},   // three quarters of it: kept
+      {640, 720, 1280 * 3 * 720},   // exactly half: kept
+      {636, 720, 636 * 3 * 720},    // below half of more than 1 MiB: given back
+      {300, 500, 300 * 3 * 500},    // below half of 1,373,760 bytes: given back
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::Message() << step.width << "x" << step.height);
+    const GuardedBytes picture = PatternPixels(step.width, step.height);
+    const VideoFrame frame = MakeFrame("cam", step.width, step.height, ROTATE_0, picture);
+    RenderFrame(state_, &frame);
+    EXPECT_EQ(pixels.size(), picture.size());
+    EXPECT_EQ(pixels.capacity(), step.capacity);
+  }
+  // Below half of a buffer of no more than 1 MiB: kept.
+  const GuardedBytes tiny = PatternPixels(4, 4);
+  const VideoFrame small = MakeFrame("cam", 4, 4, ROTATE_0, tiny);
+  RenderFrame(state_, &small);
+  EXPECT_EQ(pixels.capacity(), size_t{300} * 3 * 500);
 }
 
 }  // namespace

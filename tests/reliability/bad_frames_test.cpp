@@ -147,15 +147,16 @@ TEST_F(BadInputTest, FramesDroppedAfterTheGateKeepTheLastGoodPicture) {
   }
 }
 
-TEST_F(BadInputTest, AnUnknownTurnLeavesAPictureOfNoSize) {
+TEST_F(BadInputTest, AnUnknownTurnLeavesNoPicture) {
   const std::vector<int32_t> rotations = {-1, 4, kIntMin, kIntMax};
   for (const int32_t rotate : rotations) {
     VideoFrame frame = good_;
     frame.rotate = rotate;
-    frame.dataSize -= 5;
+    // Whatever the frame claims to hold, no storage is made for it.
+    frame.dataSize = rotate == kIntMax ? 0xFFFFFFFF : frame.dataSize - 5;
     Host().RenderFrame(&frame);
     const ViewEntry& cam = Cam();
-    EXPECT_EQ(cam.pixels.size(), frame.dataSize) << rotate;
+    EXPECT_EQ(cam.pixels.capacity(), 0u) << rotate;
     EXPECT_EQ(cam.frameWidth, 0u) << rotate;
     EXPECT_EQ(cam.frameHeight, 0u) << rotate;
     EXPECT_EQ(cam.bitmapInfo.bmiHeader.biWidth, 0) << rotate;

@@ -24,7 +24,7 @@ TEST(DllEntry, ReportsSuccessForEveryReason) {
 // A process attach that failed would make LoadLibrary fail. The build copies the module next to
 // this program, where the loader looks first.
 TEST(DllEntry, ShippedModuleLoadsServesAnotherThreadAndUnloads) {
-  HMODULE module = LoadLibraryW(L"avrootview.dll");
+  HMODULE module = LoadLibraryW(L"avrootview-mingw.dll");
   ASSERT_NE(module, nullptr);
   // Through void (*)(), the one function type GCC lets any other function type convert to quietly.
   const auto create = reinterpret_cast<AVVideoRootView* (*)()>(

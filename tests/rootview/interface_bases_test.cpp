@@ -1,5 +1,6 @@
-// Every interface class has its bases in the published order, each part one dispatch pointer
-// after the one before. The type information that the module exports says so to any host.
+// Every interface class has the bases that the class list gives, in that order, each part one
+// dispatch pointer after the one before. The type information that the module exports says so
+// to any host.
 #include <cxxabi.h>
 
 #include <cstddef>
@@ -52,47 +53,34 @@ std::vector<Base> BasesOf(const std::type_info& type) {
   return bases;
 }
 
+// The bases that the class list gives: the primary base, if any, then the mix-in parts.
+std::vector<Base> ListedBases(const std::string& primary, int mixins) {
+  std::vector<Base> bases;
+  if (primary != "AV_NO_BASE") bases.push_back({primary, 0});
+  if (mixins >= 1) bases.push_back({"AVSupportVideoPreview", 1});
+  if (mixins >= 2) bases.push_back({"AVSupportVideoPreTreatment", 2});
+  return bases;
+}
+
+// An interface object is its dispatch pointers: the primary one and one a mix-in part.
+#define AV_INTERFACE(Class, base, slots, mixins) \
+  static_assert(sizeof(Class) == (1 + (mixins)) * sizeof(void*));
+#include "rootview/interface_classes.inc"
+#undef AV_INTERFACE
+
 TEST(InterfaceBases, EachClassHasItsBasesInOrderOnePointerApart) {
-  const std::vector<Base> none;
-  const std::vector<Base> audio = {{"AVAudioDevice", 0}};
-  const std::vector<Base> video = {{"AVVideoDevice", 0}};
-  const std::vector<Base> preview = {{"AVVideoDevice", 0}, {"AVSupportVideoPreview", 1}};
-  const std::vector<Base> both = {
-      {"AVVideoDevice", 0}, {"AVSupportVideoPreview", 1}, {"AVSupportVideoPreTreatment", 2}};
   const struct {
     const std::type_info& type;
-    std::vector<Base> bases;
+    const char* primary;
+    int mixins;
   } cases[] = {
-      {typeid(AVEndpoint), none},
-      {typeid(AVDevice), none},
-      {typeid(AVAudioDevice), {{"AVDevice", 0}}},
-      {typeid(AVRemoteAudioDevice), audio},
-      {typeid(AVMicDevice), audio},
-      {typeid(AVPlayerDevice), audio},
-      {typeid(AVAccompanyDevice), audio},
-      {typeid(AVVideoDevice), {{"AVDevice", 0}}},
-      {typeid(AVSupportVideoPreview), none},
-      {typeid(AVSupportVideoPreTreatment), none},
-      {typeid(AVRemoteVideoDevice), preview},
-      {typeid(AVCameraDevice), both},
-      {typeid(AVExternalCapture), video},
-      {typeid(AVRemoteScreenVideoDevice), preview},
-      {typeid(AVLocalScreenVideoDevice), both},
-      {typeid(AVRemoteMediaFileVideoDevice), preview},
-      {typeid(AVLocalMediaFileVideoDevice), both},
-      {typeid(AVDeviceMgr), none},
-      {typeid(AVAudioCtrl), none},
-      {typeid(AVVideoCtrl), none},
-      {typeid(AVCloudZephelEngineCtrl), none},
-      {typeid(AVCustomZephelEngineCtrl), none},
-      {typeid(AVMp4Recorder), none},
-      {typeid(AVDeviceTest), none},
-      {typeid(AVContext), none},
-      {typeid(AVVideoRootView), none},
+#define AV_INTERFACE(Class, base, slots, mixins) {typeid(Class), #base, mixins},
+#include "rootview/interface_classes.inc"
+#undef AV_INTERFACE
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(NameOf(c.type));
-    EXPECT_EQ(BasesOf(c.type), c.bases);
+    EXPECT_EQ(BasesOf(c.type), ListedBases(c.primary, c.mixins));
   }
 }
 

@@ -28,9 +28,15 @@ typedef uint32_t COLORREF;  // 0x00BBGGRR, four bytes as on Windows
 // a host's own AV_API, if it has one, comes back.
 #pragma push_macro("AV_API")
 #undef AV_API
+// Inside the Windows module only the files that define the family's members mark it exported
+// (AVROOTVIEW_EXPORTING): GCC would put the classes' type information, and its export, into
+// every file that saw the mark. The module's other files, and the platform-ABI boundary, which
+// exports the family by means of its own, see it unmarked (AVROOTVIEW_BUILDING).
 #if defined(_WIN32)
-#if defined(AVROOTVIEW_BUILDING)
+#if defined(AVROOTVIEW_EXPORTING)
 #define AV_API __declspec(dllexport)
+#elif defined(AVROOTVIEW_BUILDING)
+#define AV_API
 #else
 #define AV_API __declspec(dllimport)
 #endif

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -16,11 +15,13 @@
 #include "compose/drawing/soft/objects/object_table.h"
 #include "compose/drawing/soft/surface/surface_ops.h"
 #include "compose/drawing/soft/windows/window_registry.h"
+#include "entry/entry_guard.h"
 
 namespace korvane::av::drawing {
 namespace {
 
 using soft::DrawTarget;
+using av::GuardEntry;
 using soft::Objects;
 using soft::Surface;
 
@@ -47,8 +48,7 @@ RECT SpannedRect(int x, int y, int width, int height) {
 
 // Runs `draw` on the target's pixels: the bitmap's, held for the while, or the window's, which
 // then shows `area`.
-void DrawInto(const DrawTarget& target, const RECT& area,
-              const std::function<void(const Surface&)>& draw) {
+void DrawInto(const DrawTarget& target, const RECT& area, const soft::DrawCall& draw) {
   if (target.bitmap) {
     std::lock_guard<std::mutex> lock(target.bitmap->drawing);
     draw(target.bitmap->pixels.AsSurface());
@@ -57,126 +57,159 @@ void DrawInto(const DrawTarget& target, const RECT& area,
   }
 }
 
+// Every operation runs guarded (entry/entry_guard.h): one that runs out of memory gives
+// the platform's failure result, and a composition above goes on past it.
 class SoftDrawingLayer final : public DrawingLayer {
  public:
   BOOL IsWindow(HWND window) override {
-    int32_t width = 0, height = 0;
-    return LiveWindow(window, &width, &height) ? TRUE : FALSE;
+    return GuardEntry<BOOL>(FALSE, [&] {
+      int32_t width = 0, height = 0;
+      return LiveWindow(window, &width, &height) ? TRUE : FALSE;
+    });
   }
 
   BOOL GetClientRect(HWND window, RECT* rect) override {
-    int32_t width = 0, height = 0;
-    if (!LiveWindow(window, &width, &height)) return FALSE;
-    *rect = RECT{0, 0, width, height};
-    return TRUE;
+    return GuardEntry<BOOL>(FALSE, [&] {
+      int32_t width = 0, height = 0;
+      if (!LiveWindow(window, &width, &height)) return FALSE;
+      *rect = RECT{0, 0, width, height};
+      return TRUE;
+    });
   }
 
   HDC GetDC(HWND window) override {
-    if (window == nullptr) return Objects().AddWindowDC(nullptr);
-    int32_t width = 0, height = 0;
-    auto found = LiveWindow(window, &width, &height);
-    return found ? Objects().AddWindowDC(std::move(found)) : nullptr;
+    return GuardEntry<HDC>(nullptr, [&]() -> HDC {
+      if (window == nullptr) return Objects().AddWindowDC(nullptr);
+      int32_t width = 0, height = 0;
+      auto found = LiveWindow(window, &width, &height);
+      return found ? Objects().AddWindowDC(std::move(found)) : nullptr;
+    });
   }
 
   // The context alone says what to free, as on the platform, so a window destroyed since
   // GetDC cannot strand its context.
-  int ReleaseDC(HWND, HDC dc) override { return Objects().ReleaseWindowDC(dc) ? 1 : 0; }
-
-  HBRUSH CreateSolidBrush(COLORREF color) override { return Objects().AddBrush(color); }
-
-  HDC CreateCompatibleDC(HDC dc) override { return Objects().AddMemoryDC(dc); }
-
-  HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) override {
-    if (!Objects().IsDC(dc)) return nullptr;
-    soft::PixelBuffer pixels;
-    if (!pixels.Allocate(width, height)) return nullptr;
-    return Objects().AddBitmap(std::move(pixels));
+  int ReleaseDC(HWND, HDC dc) override {
+    return GuardEntry(0, [&] { return Objects().ReleaseWindowDC(dc) ? 1 : 0; });
   }
 
-  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override { return Objects().Select(dc, object); }
+  HBRUSH CreateSolidBrush(COLORREF color) override {
+    return GuardEntry<HBRUSH>(nullptr, [&] { return Objects().AddBrush(color); });
+  }
 
-  int SetStretchBltMode(HDC dc, int mode) override { return Objects().SetStretchMode(dc, mode); }
+  HDC CreateCompatibleDC(HDC dc) override {
+    return GuardEntry<HDC>(nullptr, [&] { return Objects().AddMemoryDC(dc); });
+  }
+
+  HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) override {
+    return GuardEntry<HBITMAP>(nullptr, [&]() -> HBITMAP {
+      if (!Objects().IsDC(dc)) return nullptr;
+      soft::PixelBuffer pixels;
+      if (!pixels.Allocate(width, height)) return nullptr;
+      return Objects().AddBitmap(std::move(pixels));
+    });
+  }
+
+  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override {
+    return GuardEntry<HGDIOBJ>(nullptr, [&] { return Objects().Select(dc, object); });
+  }
+
+  int SetStretchBltMode(HDC dc, int mode) override {
+    return GuardEntry(0, [&] { return Objects().SetStretchMode(dc, mode); });
+  }
 
   BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous) override {
-    return Objects().SetBrushOrigin(dc, x, y, previous) ? TRUE : FALSE;
+    return GuardEntry<BOOL>(FALSE, [&] {
+      return Objects().SetBrushOrigin(dc, x, y, previous) ? TRUE : FALSE;
+    });
   }
 
   int FillRect(HDC dc, const RECT* rect, HBRUSH brush) override {
-    if (rect == nullptr) return 0;
-    const auto color = Objects().BrushColor(brush);
-    const auto target = Objects().Target(dc);
-    if (!color || !target) return 0;
-    if (target->bitmap) {
-      std::lock_guard<std::mutex> lock(target->bitmap->drawing);
-      target->bitmap->pixels.Fill(*rect, *color);
+    return GuardEntry(0, [&] {
+      if (rect == nullptr) return 0;
+      const auto color = Objects().BrushColor(brush);
+      const auto target = Objects().Target(dc);
+      if (!color || !target) return 0;
+      if (target->bitmap) {
+        std::lock_guard<std::mutex> lock(target->bitmap->drawing);
+        target->bitmap->pixels.Fill(*rect, *color);
+        return 1;
+      }
+      DrawInto(*target, *rect,
+               [&](const Surface& surface) { FillSurface(surface, *rect, *color); });
       return 1;
-    }
-    DrawInto(*target, *rect, [&](const Surface& surface) { FillSurface(surface, *rect, *color); });
-    return 1;
+    });
   }
 
   int StretchDIBits(HDC dc, int destX, int destY, int destWidth, int destHeight, int srcX,
                     int srcY, int srcWidth, int srcHeight, const void* bits,
                     const BITMAPINFO* info, UINT usage, DWORD rop) override {
-    if (usage != DIB_RGB_COLORS || rop != SRCCOPY || bits == nullptr || info == nullptr) {
-      return 0;
-    }
-    const auto target = Objects().Target(dc);
-    if (!target) return 0;
-    const int mode = target->stretchMode;
-    if (target->bitmap) {
-      soft::SoftBitmap& bitmap = *target->bitmap;
-      std::lock_guard<std::mutex> lock(bitmap.drawing);
-      RECT drawn;
-      const int rows = soft::TransferDib(bitmap.pixels.ForCoveringDraw(), destX, destY, destWidth,
-                                         destHeight, srcX, srcY, srcWidth, srcHeight, bits, info,
-                                         mode, bitmap.scratch, &drawn);
-      bitmap.pixels.Covered(drawn);
+    return GuardEntry(0, [&] {
+      if (usage != DIB_RGB_COLORS || rop != SRCCOPY || bits == nullptr || info == nullptr) {
+        return 0;
+      }
+      const auto target = Objects().Target(dc);
+      if (!target) return 0;
+      const int mode = target->stretchMode;
+      if (target->bitmap) {
+        soft::SoftBitmap& bitmap = *target->bitmap;
+        std::lock_guard<std::mutex> lock(bitmap.drawing);
+        RECT drawn;
+        const int rows = soft::TransferDib(bitmap.pixels.ForCoveringDraw(), destX, destY,
+                                           destWidth, destHeight, srcX, srcY, srcWidth, srcHeight,
+                                           bits, info, mode, bitmap.scratch, &drawn);
+        bitmap.pixels.Covered(drawn);
+        return rows;
+      }
+      int rows = 0;
+      DrawInto(*target, SpannedRect(destX, destY, destWidth, destHeight),
+               [&](const Surface& surface) {
+                 rows = soft::TransferDib(surface, destX, destY, destWidth, destHeight, srcX,
+                                          srcY, srcWidth, srcHeight, bits, info, mode);
+               });
       return rows;
-    }
-    int rows = 0;
-    DrawInto(*target, SpannedRect(destX, destY, destWidth, destHeight),
-             [&](const Surface& surface) {
-               rows = soft::TransferDib(surface, destX, destY, destWidth, destHeight, srcX,
-                                        srcY, srcWidth, srcHeight, bits, info, mode);
-             });
-    return rows;
+    });
   }
 
   BOOL BitBlt(HDC dest, int destX, int destY, int width, int height, HDC src, int srcX, int srcY,
               DWORD rop) override {
-    if (rop != SRCCOPY) return FALSE;
-    const auto source = Objects().Target(src);
-    const auto target = Objects().Target(dest);
-    // Pixels are read only from memory contexts.
-    if (!source || !source->bitmap || !target) return FALSE;
-    soft::SoftBitmap& from = *source->bitmap;
-    if (target->bitmap) {
-      // One bitmap may be both ends of the copy.
-      std::unique_lock<std::mutex> fromLock(from.drawing, std::defer_lock);
-      std::unique_lock<std::mutex> toLock(target->bitmap->drawing, std::defer_lock);
-      if (&from == target->bitmap.get()) {
-        fromLock.lock();
-      } else {
-        std::lock(fromLock, toLock);
+    return GuardEntry<BOOL>(FALSE, [&] {
+      if (rop != SRCCOPY) return FALSE;
+      const auto source = Objects().Target(src);
+      const auto target = Objects().Target(dest);
+      // Pixels are read only from memory contexts.
+      if (!source || !source->bitmap || !target) return FALSE;
+      soft::SoftBitmap& from = *source->bitmap;
+      if (target->bitmap) {
+        // One bitmap may be both ends of the copy.
+        std::unique_lock<std::mutex> fromLock(from.drawing, std::defer_lock);
+        std::unique_lock<std::mutex> toLock(target->bitmap->drawing, std::defer_lock);
+        if (&from == target->bitmap.get()) {
+          fromLock.lock();
+        } else {
+          std::lock(fromLock, toLock);
+        }
+        soft::CopySurface(target->bitmap->pixels.AsSurface(), destX, destY, width, height,
+                          from.pixels.AsSurface(), srcX, srcY);
+        return TRUE;
       }
-      soft::CopySurface(target->bitmap->pixels.AsSurface(), destX, destY, width, height,
-                        from.pixels.AsSurface(), srcX, srcY);
+      std::lock_guard<std::mutex> lock(from.drawing);
+      const Surface pixels = from.pixels.AsSurface();
+      DrawInto(*target, SpannedRect(destX, destY, width, height), [&](const Surface& surface) {
+        soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
+      });
       return TRUE;
-    }
-    std::lock_guard<std::mutex> lock(from.drawing);
-    const Surface pixels = from.pixels.AsSurface();
-    DrawInto(*target, SpannedRect(destX, destY, width, height), [&](const Surface& surface) {
-      soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
     });
-    return TRUE;
   }
 
-  BOOL DeleteBrush(HBRUSH brush) override { return Objects().DeleteBrush(brush) ? TRUE : FALSE; }
-  BOOL DeleteBitmap(HBITMAP bitmap) override {
-    return Objects().DeleteBitmap(bitmap) ? TRUE : FALSE;
+  BOOL DeleteBrush(HBRUSH brush) override {
+    return GuardEntry<BOOL>(FALSE, [&] { return Objects().DeleteBrush(brush) ? TRUE : FALSE; });
   }
-  BOOL DeleteMemoryDC(HDC dc) override { return Objects().DeleteMemoryDC(dc) ? TRUE : FALSE; }
+  BOOL DeleteBitmap(HBITMAP bitmap) override {
+    return GuardEntry<BOOL>(FALSE, [&] { return Objects().DeleteBitmap(bitmap) ? TRUE : FALSE; });
+  }
+  BOOL DeleteMemoryDC(HDC dc) override {
+    return GuardEntry<BOOL>(FALSE, [&] { return Objects().DeleteMemoryDC(dc) ? TRUE : FALSE; });
+  }
 
   BOOL QueryPerformanceFrequency(int64_t* frequency) override {
     *frequency = kCountsPerSecond;

@@ -1,7 +1,7 @@
 // Helpers for the software layer's tests: bitmaps in memory contexts whose pixels a test can
 // set and read directly, and a pixel comparison that names the first wrong pixel.
-#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_TEST_SUPPORT_H
-#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_TEST_SUPPORT_H
+#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_SOFT_TEST_SUPPORT_H
+#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_SOFT_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -59,4 +59,4 @@ class MemoryBitmap {
 
 }  // namespace korvane::av::drawing::soft::testing
 
-#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_TEST_SUPPORT_H
+#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_SOFT_TEST_SUPPORT_H

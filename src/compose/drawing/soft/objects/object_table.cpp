@@ -16,13 +16,26 @@ std::shared_ptr<SoftBitmap> MakeDefaultBitmap() {
 
 }  // namespace
 
-ObjectTable::ObjectTable() : defaultBitmap_(MakeDefaultBitmap()) {}
+ObjectTable::ObjectTable() : defaultBitmap_(MakeDefaultBitmap()) {
+  // A few spare nodes cover the contexts that compositions make and free; the room for them is
+  // made once, so that freeing never allocates.
+  constexpr size_t kSpareNodes = 16;
+  spareNodes_.reserve(kSpareNodes);
+}
 
 uintptr_t ObjectTable::Add(Entry entry) {
   const uintptr_t id = NewHandleId();
   if (auto* bitmap = std::get_if<std::shared_ptr<SoftBitmap>>(&entry)) (*bitmap)->id = id;
   std::lock_guard<std::mutex> lock(mutex_);
-  entries_.emplace(id, std::move(entry));
+  if (spareNodes_.empty()) {
+    entries_.emplace(id, std::move(entry));
+  } else {
+    auto node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = id;
+    node.mapped() = std::move(entry);
+    entries_.insert(std::move(node));
+  }
   return id;
 }
 
@@ -45,8 +58,9 @@ bool ObjectTable::Erase(uintptr_t id, Predicate mayErase, Entry* removed) {
   if (found == entries_.end()) return false;
   T* object = std::get_if<T>(&found->second);
   if (object == nullptr || !mayErase(*object)) return false;
-  *removed = std::move(found->second);
-  entries_.erase(found);
+  auto node = entries_.extract(found);
+  *removed = std::exchange(node.mapped(), Entry{});
+  if (spareNodes_.size() < spareNodes_.capacity()) spareNodes_.push_back(std::move(node));
   return true;
 }
 
@@ -160,8 +174,14 @@ size_t ObjectTable::LiveCount() {
 }
 
 ObjectTable& Objects() {
-  // Never destroyed, so that no thread still drawing at exit finds it gone.
   static ObjectTable* table = new ObjectTable;
+  // Freed when the library is unloaded or the process ends, but only once no object is left:
+  // objects that live on may belong to a host thread that still draws while the process exits.
+  static const struct FreeWhenUnused {
+    ~FreeWhenUnused() {
+      if (table->LiveCount() == 0) delete table;
+    }
+  } freeWhenUnused;
   return *table;
 }
 

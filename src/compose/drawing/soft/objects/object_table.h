@@ -13,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "compose/drawing/gdi_types.h"
 #include "compose/drawing/soft/dib/dib_scratch.h"
@@ -108,6 +109,9 @@ class ObjectTable {
 
   std::mutex mutex_;
   std::unordered_map<uintptr_t, Entry> entries_;
+  // Nodes of freed entries, kept for the next ones: a window context is made and freed by every
+  // composition, and would otherwise cost an allocation each time.
+  std::vector<std::unordered_map<uintptr_t, Entry>::node_type> spareNodes_;
   // What a new memory context holds until a bitmap is selected into it: the platform's 1 x 1
   // default bitmap. It has no pixels here, so drawing into such a context goes nowhere.
   const std::shared_ptr<SoftBitmap> defaultBitmap_;

@@ -20,7 +20,7 @@ bool OffscreenWindow::ClientSize(int32_t* width, int32_t* height) {
   return true;
 }
 
-void OffscreenWindow::Draw(const RECT&, const std::function<void(const Surface&)>& draw) {
+void OffscreenWindow::Draw(const RECT&, const DrawCall& draw) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (open_) draw(pixels_.AsSurface());
 }

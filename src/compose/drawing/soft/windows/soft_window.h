@@ -6,12 +6,30 @@
 #define AVROOTVIEW_COMPOSE_DRAWING_SOFT_WINDOWS_SOFT_WINDOW_H
 
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 #include "compose/drawing/gdi_types.h"
 #include "compose/drawing/soft/surface/surface.h"
 
 namespace korvane::av::drawing::soft {
+
+// A call that draws on a surface, borrowed for the length of one Draw. Unlike std::function it
+// never allocates, whatever the caller's lambda holds: drawing happens on every frame.
+class DrawCall {
+ public:
+  template <typename Call,
+            typename = std::enable_if_t<!std::is_same_v<std::decay_t<Call>, DrawCall>>>
+  DrawCall(const Call& call)  // NOLINT: made from a lambda at every call site
+      : call_(&call), invoke_([](const void* call, const Surface& surface) {
+          (*static_cast<const Call*>(call))(surface);
+        }) {}
+
+  void operator()(const Surface& surface) const { invoke_(call_, surface); }
+
+ private:
+  const void* call_;
+  void (*invoke_)(const void* call, const Surface& surface);
+};
 
 class SoftWindow {
  public:
@@ -23,7 +41,7 @@ class SoftWindow {
   // Runs `draw` on the client area's pixels and then shows what changed within `area` (which
   // may reach beyond the client area), with no other Draw, resize or Close of this window in
   // between. Does nothing once the window is closed.
-  virtual void Draw(const RECT& area, const std::function<void(const Surface&)>& draw) = 0;
+  virtual void Draw(const RECT& area, const DrawCall& draw) = 0;
 
   // Ends the window's life: afterwards ClientSize is false and Draw does nothing, even through
   // device contexts obtained before. The registry calls it once, when the handle goes away.

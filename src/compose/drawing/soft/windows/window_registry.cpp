@@ -15,8 +15,19 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  // Never destroyed: a host thread may still destroy a window while the process exits.
   static Registry* registry = new Registry;
+  // Freed when the library is unloaded or the process ends, but only once no window is left: a
+  // host thread may still destroy one while the process exits.
+  static const struct FreeWhenUnused {
+    ~FreeWhenUnused() {
+      bool unused = false;
+      {
+        std::lock_guard<std::mutex> lock(registry->mutex);
+        unused = registry->windows.empty();
+      }
+      if (unused) delete registry;
+    }
+  } freeWhenUnused;
   return *registry;
 }
 

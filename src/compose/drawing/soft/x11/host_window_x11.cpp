@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "compose/drawing/soft/windows/window_registry.h"
-#include "compose/drawing/soft/x11/x11_connection.h"
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "korvane/av/host_x11_window.h"
+#include "entry/entry_guard.h"
 
 namespace {
 
-using korvane::av::drawing::soft::X11Connection;
+using korvane::av::GuardEntry;
 using korvane::av::drawing::soft::X11Window;
 
 }  // namespace
@@ -17,18 +17,20 @@ using korvane::av::drawing::soft::X11Window;
 extern "C" {
 
 HWND AVAPI_AttachX11Window(uint32_t windowId) {
-  std::shared_ptr<X11Connection> connection = X11Connection::Shared();
-  if (!connection) return nullptr;
-  std::shared_ptr<X11Window> window = X11Window::Attach(std::move(connection), windowId);
-  return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+  return GuardEntry<HWND>(nullptr, [&]() -> HWND {
+    std::shared_ptr<X11Window> window = X11Window::Attach(windowId);
+    return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
+  });
 }
 
 int32_t AVAPI_DetachX11Window(HWND window) {
-  // Only an X11 window: a window of another kind is not ours to forget here.
-  if (!std::dynamic_pointer_cast<X11Window>(korvane::av::drawing::soft::FindWindow(window))) {
-    return 0;
-  }
-  return korvane::av::drawing::soft::UnregisterWindow(window) ? 1 : 0;
+  return GuardEntry<int32_t>(0, [&] {
+    // Only an X11 window: a window of another kind is not ours to forget here.
+    if (!std::dynamic_pointer_cast<X11Window>(korvane::av::drawing::soft::FindWindow(window))) {
+      return 0;
+    }
+    return korvane::av::drawing::soft::UnregisterWindow(window) ? 1 : 0;
+  });
 }
 
 }  // extern "C"

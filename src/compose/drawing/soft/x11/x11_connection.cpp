@@ -1,10 +1,15 @@
 #include "compose/drawing/soft/x11/x11_connection.h"
 
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <atomic>
-#include <mutex>
 
+#include "compose/drawing/soft/x11/x11_connect.h"
 #include "compose/drawing/soft/x11/x11_sigpipe_guard.h"
 
 namespace korvane::av::drawing::soft {
@@ -13,13 +18,17 @@ namespace {
 std::atomic<bool> sharedMemoryAllowed{true};
 
 // Whether the server answers for the extension at all; a server on another machine answers too,
-// and shows that it cannot share memory only when a segment is attached.
-bool ServerSharesMemory(xcb_connection_t* connection) {
-  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+// and shows that it cannot share memory only when a segment is attached. False as well when it
+// does not answer by the deadline.
+bool ServerSharesMemory(X11Connection& connection, X11Deadline deadline) {
+  xcb_connection_t* const xcb = connection.Get();
+  // XCB asks for the extension's data once and waits for it without a deadline: asked ahead
+  // and waited for here, it is at hand when XCB looks.
+  xcb_prefetch_extension_data(xcb, &xcb_shm_id);
+  if (!connection.Sync(deadline)) return false;
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(xcb, &xcb_shm_id);
   if (extension == nullptr || !extension->present) return false;
-  const XcbReply<xcb_shm_query_version_reply_t> version(
-      xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
-  return version != nullptr;
+  return connection.WaitForReply(xcb_shm_query_version(xcb).sequence, deadline) != nullptr;
 }
 
 const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t visual, uint8_t depth) {
@@ -46,35 +55,69 @@ uint8_t BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
 
 }  // namespace
 
-bool XcbSucceeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
-  const XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
-  // A broken connection reports no error for a request it never sent.
-  return error == nullptr && !xcb_connection_has_error(connection);
-}
-
-std::shared_ptr<X11Connection> X11Connection::Shared() {
-  // Never destroyed: a host thread may still draw while the process exits.
-  static std::mutex* mutex = new std::mutex;
-  static std::weak_ptr<X11Connection>* held = new std::weak_ptr<X11Connection>;
-  std::lock_guard<std::mutex> lock(*mutex);
+std::unique_ptr<X11Connection> X11Connection::Open(X11Deadline deadline) {
   const SigpipeGuard guard;
-  std::shared_ptr<X11Connection> connection = held->lock();
-  if (connection && !xcb_connection_has_error(connection->Get())) return connection;
-  xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
-  // Even a failed connect gives an object that must be disconnected.
-  if (xcb_connection_has_error(opened)) {
-    xcb_disconnect(opened);
-    return nullptr;
-  }
-  connection = std::make_shared<X11Connection>(opened);
-  *held = connection;
+  xcb_connection_t* const opened = ConnectWithin(deadline);
+  if (opened == nullptr) return nullptr;
+  std::unique_ptr<X11Connection> connection(new X11Connection(opened));
+  connection->serverSharesMemory_ = ServerSharesMemory(*connection, deadline);
+  // A server too slow to say whether it shares memory is too slow to draw for.
+  if (connection->Broken() || X11Clock::now() >= deadline) return nullptr;
   return connection;
 }
 
-X11Connection::X11Connection(xcb_connection_t* connection)
-    : connection_(connection), serverSharesMemory_(ServerSharesMemory(connection)) {}
-
 X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+
+bool X11Connection::PollForReply(unsigned int sequence, XcbReply<void>* reply) {
+  void* answer = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  // On a broken connection this says "done", with neither a reply nor an error.
+  if (xcb_poll_for_reply(connection_, sequence, &answer, &error) == 0) return false;
+  std::free(error);
+  reply->reset(answer);
+  return true;
+}
+
+XcbReply<void> X11Connection::WaitForReply(unsigned int sequence, X11Deadline deadline) {
+  const SigpipeGuard guard;
+  xcb_flush(connection_);
+  for (;;) {
+    XcbReply<void> reply;
+    if (PollForReply(sequence, &reply)) return reply;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - X11Clock::now()).count();
+    if (left <= 0) return nullptr;
+    pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    poll(&readable, 1, static_cast<int>(left));
+  }
+}
+
+bool X11Connection::Sync(X11Deadline deadline) {
+  return WaitForReply(xcb_get_input_focus(connection_).sequence, deadline) != nullptr;
+}
+
+bool X11Connection::Failed(xcb_void_cookie_t cookie) {
+  void* answer = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  const bool done = xcb_poll_for_reply(connection_, cookie.sequence, &answer, &error) != 0;
+  const bool failed = !done || error != nullptr || Broken();
+  std::free(answer);
+  std::free(error);
+  return failed;
+}
+
+size_t X11Connection::SendRoom() {
+  const int socket = xcb_get_file_descriptor(connection_);
+  int queued = 0;
+  int size = 0;
+  socklen_t length = sizeof size;
+  if (ioctl(socket, SIOCOUTQ, &queued) != 0 ||
+      getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &size, &length) != 0 || queued >= size) {
+    return 0;
+  }
+  // The system counts its own overhead for each block of data against the buffer too.
+  return static_cast<size_t>(size - queued) / 2;
+}
 
 X11PixelFormat X11Connection::FormatOf(xcb_visualid_t visual, uint8_t depth) const {
   const xcb_setup_t* setup = xcb_get_setup(connection_);
@@ -93,8 +136,8 @@ bool X11Connection::SharedMemoryUsable() const {
 }
 
 size_t X11Connection::MaxRequestBytes() const {
-  // Counted in 4-byte units; BIG-REQUESTS, where offered, has already raised it.
-  return size_t{xcb_get_maximum_request_length(connection_)} * 4;
+  // Counted in 4-byte units.
+  return size_t{xcb_get_setup(connection_)->maximum_request_length} * 4;
 }
 
 void AllowX11SharedMemory(bool allowed) {

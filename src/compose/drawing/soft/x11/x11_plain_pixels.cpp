@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "compose/drawing/soft/objects/pixel_buffer.h"
 #include "compose/drawing/soft/x11/x11_pixels.h"
@@ -13,19 +14,33 @@ namespace {
 
 // The fixed part of a PutImage request, ahead of its pixels.
 constexpr size_t kPutImageHeaderBytes = 24;
+// A piece's width and height are 16-bit fields of the request.
+constexpr int64_t kMaxPieceExtent = 65535;
 
 class PlainX11Pixels final : public X11Pixels {
  public:
-  PlainX11Pixels(xcb_connection_t* connection, PixelBuffer pixels, size_t maxRequestBytes)
+  PlainX11Pixels(X11Connection& connection, PixelBuffer pixels, size_t maxRequestBytes)
       : connection_(connection), pixels_(std::move(pixels)), maxRequestBytes_(maxRequestBytes) {}
-
-  ~PlainX11Pixels() override { Settle(); }
 
   Surface All() const override { return pixels_.AsSurface(); }
 
-  void Put(xcb_drawable_t drawable, xcb_gcontext_t gc, uint8_t depth, const RECT& area) override {
+  bool Put(xcb_drawable_t drawable, xcb_gcontext_t gc, uint8_t depth, const RECT& area) override {
+    drawable_ = drawable;
+    gc_ = gc;
+    depth_ = depth;
+    area_ = area;
+    cursor_ = POINT{area.left, area.top};
+    return Continue();
+  }
+
+  bool Continue() override {
+    xcb_connection_t* const xcb = connection_.Get();
     const Surface all = pixels_.AsSurface();
-    for (const RECT& piece : SplitForPutImage(area, maxRequestBytes_)) {
+    RECT piece;
+    // A piece goes only when the socket has room for all of it, so that no write waits for a
+    // server that has stopped reading.
+    while (NextPutImagePiece(area_, std::min(maxRequestBytes_, connection_.SendRoom()), &cursor_,
+                             &piece)) {
       const size_t rowBytes = static_cast<size_t>(piece.right - piece.left) * 4;
       const size_t rows = static_cast<size_t>(piece.bottom - piece.top);
       const uint8_t* data = all.bits + static_cast<size_t>(piece.top) * all.stride +
@@ -39,59 +54,60 @@ class PlainX11Pixels final : public X11Pixels {
         data = staging_.data();
       }
       // XCB has sent or copied the pixels by the time it returns, so the staging rows can
-      // be reused at once.
-      pending_.push_back(xcb_put_image_checked(
-          connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc,
-          static_cast<uint16_t>(piece.right - piece.left), static_cast<uint16_t>(rows),
-          static_cast<int16_t>(piece.left), static_cast<int16_t>(piece.top), 0, depth,
-          static_cast<uint32_t>(rowBytes * rows), data));
+      // be reused at once; sent now, the piece counts in the room left for the next one.
+      xcb_put_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_,
+                    static_cast<uint16_t>(piece.right - piece.left), static_cast<uint16_t>(rows),
+                    static_cast<int16_t>(piece.left), static_cast<int16_t>(piece.top), 0, depth_,
+                    static_cast<uint32_t>(rowBytes * rows), data);
+      xcb_flush(xcb);
     }
-    xcb_flush(connection_);
-  }
-
-  void Settle() override {
-    for (const xcb_void_cookie_t cookie : pending_) XcbSucceeded(connection_, cookie);
-    pending_.clear();
+    return cursor_.y >= area_.bottom || connection_.Broken();
   }
 
   bool SharesMemory() const override { return false; }
 
  private:
-  xcb_connection_t* const connection_;
+  X11Connection& connection_;
   const PixelBuffer pixels_;
   const size_t maxRequestBytes_;
   std::vector<uint8_t> staging_;
-  std::vector<xcb_void_cookie_t> pending_;
+  // What Put began and Continue goes on with.
+  xcb_drawable_t drawable_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  uint8_t depth_ = 0;
+  RECT area_{0, 0, 0, 0};
+  POINT cursor_{0, 0};
 };
 
 }  // namespace
 
-std::unique_ptr<X11Pixels> MakePlainX11Pixels(const X11Connection& connection, int32_t width,
+std::unique_ptr<X11Pixels> MakePlainX11Pixels(X11Connection& connection, int32_t width,
                                               int32_t height, size_t maxRequestBytes) {
   PixelBuffer pixels;
   if (!pixels.Allocate(width, height)) return nullptr;
-  return std::make_unique<PlainX11Pixels>(connection.Get(), std::move(pixels), maxRequestBytes);
+  return std::make_unique<PlainX11Pixels>(connection, std::move(pixels), maxRequestBytes);
 }
 
-std::vector<RECT> SplitForPutImage(const RECT& area, size_t maxRequestBytes) {
-  // A piece's width and height are 16-bit fields of the request.
-  constexpr int64_t kMaxPieceExtent = 65535;
-  std::vector<RECT> pieces;
+bool NextPutImagePiece(const RECT& area, size_t maxRequestBytes, POINT* cursor, RECT* piece) {
   const int64_t width = int64_t{area.right} - area.left;
-  const int64_t height = int64_t{area.bottom} - area.top;
-  if (width <= 0 || height <= 0 || maxRequestBytes < kPutImageHeaderBytes + 4) return pieces;
-  const int64_t piecePixels = static_cast<int64_t>(std::min<size_t>(
-      (maxRequestBytes - kPutImageHeaderBytes) / 4, size_t{kMaxPieceExtent} * kMaxPieceExtent));
-  const int64_t pieceWidth = std::min({width, piecePixels, kMaxPieceExtent});
-  const int64_t pieceRows = std::min(piecePixels / pieceWidth, kMaxPieceExtent);
-  for (int64_t y = area.top; y < area.bottom; y += pieceRows) {
-    for (int64_t x = area.left; x < area.right; x += pieceWidth) {
-      pieces.push_back(RECT{static_cast<LONG>(x), static_cast<LONG>(y),
-                            static_cast<LONG>(std::min<int64_t>(x + pieceWidth, area.right)),
-                            static_cast<LONG>(std::min<int64_t>(y + pieceRows, area.bottom))});
-    }
+  if (width <= 0 || cursor->y >= area.bottom || area.top >= area.bottom ||
+      maxRequestBytes < kPutImageHeaderBytes + 4) {
+    return false;
   }
-  return pieces;
+  const int64_t pixels = static_cast<int64_t>(std::min<size_t>(
+      (maxRequestBytes - kPutImageHeaderBytes) / 4, size_t{kMaxPieceExtent} * kMaxPieceExtent));
+  if (cursor->x == area.left && width <= std::min(pixels, kMaxPieceExtent)) {
+    const int64_t rows =
+        std::min({pixels / width, int64_t{area.bottom} - cursor->y, kMaxPieceExtent});
+    *piece = RECT{area.left, cursor->y, area.right, static_cast<LONG>(cursor->y + rows)};
+    cursor->y = piece->bottom;
+    return true;
+  }
+  const int64_t count = std::min({pixels, int64_t{area.right} - cursor->x, kMaxPieceExtent});
+  *piece = RECT{cursor->x, cursor->y, static_cast<LONG>(cursor->x + count), cursor->y + 1};
+  cursor->x = piece->right;
+  if (cursor->x >= area.right) *cursor = POINT{area.left, cursor->y + 1};
+  return true;
 }
 
 }  // namespace korvane::av::drawing::soft

@@ -18,9 +18,10 @@ class SharedX11Pixels final : public X11Pixels {
       : connection_(connection), segment_(segment), bits_(bits), width_(width), height_(height) {}
 
   ~SharedX11Pixels() override {
-    // The server must have read the last picture before the memory goes.
-    Settle();
-    XcbSucceeded(connection_, xcb_shm_detach_checked(connection_, segment_));
+    // Requests are handled in order, so the server reads what it was sent before it lets go;
+    // our mapping alone goes now, the segment when both sides have let go.
+    xcb_shm_detach(connection_, segment_);
+    xcb_flush(connection_);
     shmdt(bits_);
   }
 
@@ -28,24 +29,19 @@ class SharedX11Pixels final : public X11Pixels {
     return Surface{bits_, width_, height_, static_cast<size_t>(width_) * 4};
   }
 
-  void Put(xcb_drawable_t drawable, xcb_gcontext_t gc, uint8_t depth, const RECT& area) override {
-    // No completion event: the check in Settle, a round trip at most, tells the same and
-    // leaves nothing in the event queue.
-    put_ = xcb_shm_put_image_checked(
-        connection_, drawable, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
-        static_cast<uint16_t>(area.left), static_cast<uint16_t>(area.top),
-        static_cast<uint16_t>(area.right - area.left),
-        static_cast<uint16_t>(area.bottom - area.top), static_cast<int16_t>(area.left),
-        static_cast<int16_t>(area.top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-    putPending_ = true;
+  bool Put(xcb_drawable_t drawable, xcb_gcontext_t gc, uint8_t depth, const RECT& area) override {
+    xcb_shm_put_image(connection_, drawable, gc, static_cast<uint16_t>(width_),
+                      static_cast<uint16_t>(height_), static_cast<uint16_t>(area.left),
+                      static_cast<uint16_t>(area.top),
+                      static_cast<uint16_t>(area.right - area.left),
+                      static_cast<uint16_t>(area.bottom - area.top),
+                      static_cast<int16_t>(area.left), static_cast<int16_t>(area.top), depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     xcb_flush(connection_);
+    return true;
   }
 
-  void Settle() override {
-    if (!putPending_) return;
-    XcbSucceeded(connection_, put_);
-    putPending_ = false;
-  }
+  bool Continue() override { return true; }
 
   bool SharesMemory() const override { return true; }
 
@@ -55,14 +51,12 @@ class SharedX11Pixels final : public X11Pixels {
   uint8_t* const bits_;
   const int32_t width_;
   const int32_t height_;
-  xcb_void_cookie_t put_{};
-  bool putPending_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<X11Pixels> MakeSharedX11Pixels(const X11Connection& connection, int32_t width,
-                                               int32_t height) {
+std::unique_ptr<X11Pixels> MakeSharedX11Pixels(X11Connection& connection, int32_t width,
+                                               int32_t height, X11Deadline deadline) {
   // The request gives the image's whole size in 16 bits.
   constexpr int32_t kMaxExtent = std::numeric_limits<uint16_t>::max();
   if (width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) return nullptr;
@@ -73,10 +67,15 @@ std::unique_ptr<X11Pixels> MakeSharedX11Pixels(const X11Connection& connection, 
   const bool mapped = bits != reinterpret_cast<void*>(-1);
   xcb_connection_t* const xcb = connection.Get();
   const xcb_shm_seg_t segment = xcb_generate_id(xcb);
-  const bool attached =
-      mapped && XcbSucceeded(xcb, xcb_shm_attach_checked(xcb, segment, id, /*read_only=*/1));
-  // Marked for removal as soon as the server holds it: the segment then goes when both sides
-  // have detached, even if this process dies first.
+  bool attached = false;
+  if (mapped) {
+    const xcb_void_cookie_t attach =
+        xcb_shm_attach_checked(xcb, segment, static_cast<uint32_t>(id), /*read_only=*/1);
+    attached = connection.Sync(deadline) && !connection.Failed(attach);
+  }
+  // Marked for removal once the server has had its chance to attach it: the segment then goes
+  // when both sides have detached, even if this process dies first. A server that has not
+  // answered yet and attaches later holds it until it lets go.
   shmctl(id, IPC_RMID, nullptr);
   if (!attached) {
     if (mapped) shmdt(bits);

@@ -1,6 +1,8 @@
 #include "compose/drawing/soft/x11/x11_window.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "compose/drawing/soft/x11/x11_sigpipe_guard.h"
@@ -19,39 +21,60 @@ void MakeOpaque(const Surface& surface, const RECT& area) {
   }
 }
 
-}  // namespace
+bool IsEmpty(const RECT& area) { return area.left >= area.right || area.top >= area.bottom; }
 
-std::shared_ptr<X11Window> X11Window::Attach(std::shared_ptr<X11Connection> connection,
-                                             xcb_window_t id) {
-  const SigpipeGuard guard;
-  xcb_connection_t* const xcb = connection->Get();
-  const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(xcb, id);
-  const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(xcb, id);
-  xcb_generic_error_t* geometryError = nullptr;
-  xcb_generic_error_t* attributesError = nullptr;
-  const XcbReply<xcb_get_geometry_reply_t> geometry(
-      xcb_get_geometry_reply(xcb, geometryCookie, &geometryError));
-  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(xcb, attributesCookie, &attributesError));
-  std::free(geometryError);
-  std::free(attributesError);
-  // A pixmap has a geometry but no window attributes.
-  if (!geometry || !attributes) return nullptr;
-  const xcb_gcontext_t gc = xcb_generate_id(xcb);
-  if (!XcbSucceeded(xcb, xcb_create_gc_checked(xcb, gc, id, 0, nullptr))) return nullptr;
-  const X11PixelFormat format = connection->FormatOf(attributes->visual, geometry->depth);
-  return std::shared_ptr<X11Window>(
-      new X11Window(std::move(connection), id, format, geometry->depth, gc));
+RECT Union(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
 }
 
-X11Window::X11Window(std::shared_ptr<X11Connection> connection, xcb_window_t id,
-                     X11PixelFormat format, uint8_t depth, xcb_gcontext_t gc)
+template <typename Reply>
+Reply* As(const XcbReply<void>& reply) {
+  return static_cast<Reply*>(reply.get());
+}
+
+}  // namespace
+
+std::shared_ptr<X11Window> X11Window::Attach(xcb_window_t id) {
+  const SigpipeGuard guard;
+  const X11Deadline deadline = X11Clock::now() + kX11WaitLimit;
+  std::unique_ptr<X11Connection> connection = X11Connection::Open(deadline);
+  if (!connection) return nullptr;
+  xcb_connection_t* const xcb = connection->Get();
+  // Events first, the geometry after: no change of size between the two is missed.
+  const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(xcb, id, XCB_CW_EVENT_MASK, &events);
+  const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(xcb, id);
+  const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(xcb, id);
+  // Replies come in order: once the later one is in, so is the earlier.
+  const XcbReply<void> attributes = connection->WaitForReply(attributesCookie.sequence, deadline);
+  XcbReply<void> geometry;
+  connection->PollForReply(geometryCookie.sequence, &geometry);
+  // A pixmap has a geometry but no window attributes.
+  if (!geometry || !attributes) return nullptr;
+  const auto* shape = As<xcb_get_geometry_reply_t>(geometry);
+  const xcb_gcontext_t gc = xcb_generate_id(xcb);
+  xcb_create_gc(xcb, gc, id, 0, nullptr);
+  xcb_flush(xcb);
+  const X11PixelFormat format =
+      connection->FormatOf(As<xcb_get_window_attributes_reply_t>(attributes)->visual, shape->depth);
+  return std::shared_ptr<X11Window>(new X11Window(std::move(connection), id, format, shape->depth,
+                                                  gc, shape->width, shape->height));
+}
+
+X11Window::X11Window(std::unique_ptr<X11Connection> connection, xcb_window_t id,
+                     X11PixelFormat format, uint8_t depth, xcb_gcontext_t gc, int32_t width,
+                     int32_t height)
     : connection_(std::move(connection)),
       id_(id),
       format_(format),
       depth_(depth),
       gc_(gc),
-      mayShareMemory_(connection_->SharedMemoryUsable()) {}
+      mayShareMemory_(connection_->SharedMemoryUsable()),
+      width_(width),
+      height_(height) {}
 
 X11Window::~X11Window() {
   const SigpipeGuard guard;
@@ -61,34 +84,36 @@ X11Window::~X11Window() {
 bool X11Window::ClientSize(int32_t* width, int32_t* height) {
   const SigpipeGuard guard;
   std::lock_guard<std::mutex> lock(mutex_);
-  return QuerySize(width, height);
+  HearServer();
+  if (!connection_) return false;
+  *width = width_;
+  *height = height_;
+  return true;
 }
 
-void X11Window::Draw(const RECT& area, const std::function<void(const Surface&)>& draw) {
+void X11Window::Draw(const RECT& area, const DrawCall& draw) {
   const SigpipeGuard guard;
   std::lock_guard<std::mutex> lock(mutex_);
-  int32_t width = 0, height = 0;
-  if (format_ == X11PixelFormat::kUnsupported || !QuerySize(&width, &height)) return;
-  width = std::min(width, kMaxShownExtent);
-  height = std::min(height, kMaxShownExtent);
+  HearServer();
+  if (!connection_ || format_ == X11PixelFormat::kUnsupported) return;
+  const int32_t width = std::min(width_, kMaxShownExtent);
+  const int32_t height = std::min(height_, kMaxShownExtent);
   if (width == 0 || height == 0 || !Reserve(width, height)) return;
-  // The server may still be reading the last picture out of these pixels.
-  pixels_->Settle();
   Surface client = pixels_->All();
   client.width = width;
   client.height = height;
   draw(client);
   const RECT shown{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
                    std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
-  if (shown.left >= shown.right || shown.top >= shown.bottom) return;
+  if (IsEmpty(shown)) return;
   if (format_ == X11PixelFormat::kBgra) MakeOpaque(client, shown);
-  pixels_->Put(id_, gc_, depth_, shown);
+  unshown_ = Union(unshown_, shown);
+  if (!Presenting()) Present(std::exchange(unshown_, RECT{0, 0, 0, 0}));
 }
 
 void X11Window::Close() {
   const SigpipeGuard guard;
   std::lock_guard<std::mutex> lock(mutex_);
-  open_ = false;
   Release();
 }
 
@@ -97,22 +122,79 @@ bool X11Window::PresentsThroughSharedMemory() {
   return pixels_ && pixels_->SharesMemory();
 }
 
-bool X11Window::QuerySize(int32_t* width, int32_t* height) {
-  if (!open_) return false;
-  xcb_connection_t* const xcb = connection_->Get();
-  xcb_generic_error_t* error = nullptr;
-  const XcbReply<xcb_get_geometry_reply_t> geometry(
-      xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, id_), &error));
-  std::free(error);
-  if (!geometry) {
-    // The window is gone, or the server with it.
-    open_ = false;
-    Release();
-    return false;
+bool X11Window::WaitUntilShown(X11Deadline deadline) {
+  const SigpipeGuard guard;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (;;) {
+    HearServer();
+    if (!connection_) return false;
+    if (!Presenting() && IsEmpty(unshown_)) return true;
+    if (X11Clock::now() >= deadline) return false;
+    if (answerPending_) {
+      // XCB hands a reply out once: asking for it again would wait for ever.
+      answerPending_ = connection_->WaitForReply(answer_, deadline) == nullptr;
+    } else {
+      // Parts wait for room in the socket.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
-  *width = geometry->width;
-  *height = geometry->height;
-  return true;
+}
+
+void X11Window::HearServer() {
+  if (!connection_) return;
+  bool gone = ReadEvents();
+  if (answerPending_) {
+    XcbReply<void> answer;
+    answerPending_ = !connection_->PollForReply(answer_, &answer);
+    // The read that brought the answer may have stopped short of what came after it, such as
+    // the end of the connection.
+    if (!answerPending_) gone = ReadEvents() || gone;
+  }
+  if (gone || connection_->Broken()) {
+    Release();
+    return;
+  }
+  if (sending_ && pixels_->Continue()) {
+    sending_ = false;
+    AskForAnswer();
+  }
+  if (!Presenting() && !IsEmpty(unshown_)) Present(std::exchange(unshown_, RECT{0, 0, 0, 0}));
+}
+
+bool X11Window::ReadEvents() {
+  bool gone = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->Get())) {
+    // Errors of requests whose failure changes nothing come here too, and are dropped.
+    switch (event->response_type & 0x7f) {
+      case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->window == id_) {
+          width_ = configure->width;
+          height_ = configure->height;
+        }
+        break;
+      }
+      case XCB_DESTROY_NOTIFY:
+        gone = gone || reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == id_;
+        break;
+      default:
+        break;
+    }
+    std::free(event);
+  }
+  return gone;
+}
+
+void X11Window::Present(const RECT& area) {
+  sending_ = !pixels_->Put(id_, gc_, depth_, area);
+  if (!sending_) AskForAnswer();
+}
+
+void X11Window::AskForAnswer() {
+  xcb_connection_t* const xcb = connection_->Get();
+  answer_ = xcb_get_input_focus(xcb).sequence;
+  answerPending_ = true;
+  xcb_flush(xcb);
 }
 
 bool X11Window::Reserve(int32_t width, int32_t height) {
@@ -127,10 +209,12 @@ bool X11Window::Reserve(int32_t width, int32_t height) {
   // other does not make a new segment for every change.
   width = std::max(width, reservedWidth);
   height = std::max(height, reservedHeight);
-  // The old pixels go first: the server gives up its hold on them before new ones are made.
+  // The old pixels go first. Parts of them not yet sent are not sent: the picture drawn next
+  // covers the whole new client area.
   pixels_.reset();
+  sending_ = false;
   if (mayShareMemory_ && !sharingFailed_) {
-    pixels_ = MakeSharedX11Pixels(*connection_, width, height);
+    pixels_ = MakeSharedX11Pixels(*connection_, width, height, X11Clock::now() + kX11WaitLimit);
     sharingFailed_ = pixels_ == nullptr;
   }
   if (!pixels_) {
@@ -140,11 +224,12 @@ bool X11Window::Reserve(int32_t width, int32_t height) {
 }
 
 void X11Window::Release() {
+  // The pixels speak to the server through the connection, so they go first.
   pixels_.reset();
-  if (gc_ == 0) return;
-  xcb_connection_t* const xcb = connection_->Get();
-  XcbSucceeded(xcb, xcb_free_gc_checked(xcb, gc_));
-  gc_ = 0;
+  connection_.reset();
+  sending_ = false;
+  answerPending_ = false;
+  unshown_ = RECT{0, 0, 0, 0};
 }
 
 }  // namespace korvane::av::drawing::soft

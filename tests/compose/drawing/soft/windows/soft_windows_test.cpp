@@ -163,7 +163,7 @@ class RecordingWindow final : public SoftWindow {
     *height = pixels.Height();
     return true;
   }
-  void Draw(const RECT& area, const std::function<void(const Surface&)>& draw) override {
+  void Draw(const RECT& area, const DrawCall& draw) override {
     if (closed) return;
     areas.push_back(area);
     draw(pixels.AsSurface());

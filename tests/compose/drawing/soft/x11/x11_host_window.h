@@ -2,8 +2,8 @@
 // error handler that counts instead of exiting, and windows that the test makes, maps, resizes,
 // destroys and reads back through it. Xlib's own header stays out of the tests, whose names
 // its macros would clash with.
-#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_HOST_WINDOW_H
-#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_HOST_WINDOW_H
+#ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_HOST_WINDOW_H
+#define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_HOST_WINDOW_H
 
 #include <cstdint>
 #include <optional>
@@ -60,4 +60,4 @@ class HostX11Window {
 
 }  // namespace korvane::av::drawing::soft::testing
 
-#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_X11_HOST_WINDOW_H
+#endif  // AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_X11_X11_HOST_WINDOW_H

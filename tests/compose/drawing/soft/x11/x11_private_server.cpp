@@ -43,6 +43,7 @@ PrivateXServer::PrivateXServer() {
     }
     if (Exists(socket) && waitpid(pid, &status, WNOHANG) == 0) {
       pid_ = pid;
+      number_ = number;
       name_ = display;
     } else if (waitpid(pid, &status, WNOHANG) == 0) {
       kill(pid, SIGTERM);
@@ -55,10 +56,21 @@ PrivateXServer::~PrivateXServer() { Kill(); }
 
 void PrivateXServer::Kill() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  kill(pid_, SIGKILL);
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+  // A killed server leaves its lock and its socket's name, which would keep the number taken.
+  unlink(("/tmp/.X" + std::to_string(number_) + "-lock").c_str());
+  unlink(("/tmp/.X11-unix/X" + std::to_string(number_)).c_str());
+}
+
+void PrivateXServer::Stop() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PrivateXServer::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 }  // namespace korvane::av::drawing::soft::testing

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -44,10 +45,16 @@ int MappedSegments() {
   return count;
 }
 
-// After a round trip on the module's connection, so that everything it sent has been drawn.
+// Long enough for the suite's server, on a busy machine, to answer anything.
+constexpr std::chrono::seconds kPatience{5};
+
+X11Deadline Patiently() { return X11Clock::now() + kPatience; }
+
+// Once the server has shown everything the module drew.
 std::vector<COLORREF> Shown(const HostX11Window& window, HWND handle,
                             std::vector<uint8_t>* alpha = nullptr) {
-  PlatformDrawingLayer().IsWindow(handle);
+  const auto attached = std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
+  EXPECT_TRUE(attached && attached->WaitUntilShown(Patiently()));
   return window.Read(alpha);
 }
 
@@ -155,7 +162,7 @@ class X11PresentTest : public X11Test, public ::testing::WithParamInterface<bool
   void SetUp() override {
     X11Test::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const auto connection = X11Connection::Shared();
+    const auto connection = X11Connection::Open(Patiently());
     ASSERT_NE(connection, nullptr);
     if (SharesMemory() && !connection->SharedMemoryUsable()) {
       GTEST_SKIP() << "the X server offers no MIT-SHM";
@@ -327,7 +334,7 @@ TEST_F(X11Test, AServerThatGoesAwayEndsNothing) {
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
   xcb_map_window(host, window);
   std::free(xcb_get_input_focus_reply(host, xcb_get_input_focus(host), nullptr));
-  // The module connects to the server that DISPLAY names when no window holds a connection.
+  // Every attach connects to the server that DISPLAY names at that moment.
   const std::string display = std::getenv("DISPLAY");
   setenv("DISPLAY", server.Name().c_str(), 1);
   const HWND handle = AVAPI_AttachX11Window(window);
@@ -342,7 +349,7 @@ TEST_F(X11Test, AServerThatGoesAwayEndsNothing) {
   }
   EXPECT_TRUE(AVAPI_DetachX11Window(handle));
   xcb_disconnect(host);
-  // With the broken connection let go, the usual server is reached again.
+  // The windows of the usual server do not share the broken connection.
   HostX11Window usual(8, 8, kHostBackground);
   const HWND again = AVAPI_AttachX11Window(usual.Id());
   EXPECT_NE(again, nullptr);
@@ -352,7 +359,7 @@ TEST_F(X11Test, AServerThatGoesAwayEndsNothing) {
 // Each kind of pixels sends exactly the area asked for, from and to the same place, however
 // many requests that takes.
 TEST_F(X11Test, PixelsPutJustTheirArea) {
-  const auto connection = X11Connection::Shared();
+  const auto connection = X11Connection::Open(Patiently());
   ASSERT_NE(connection, nullptr);
   struct PixelsCase {
     const char* name;
@@ -366,7 +373,8 @@ TEST_F(X11Test, PixelsPutJustTheirArea) {
   cases.push_back({"plain, seven pixels a request",
                    MakePlainX11Pixels(*connection, kWidth, kHeight, 24 + 7 * 4)});
   if (connection->SharedMemoryUsable()) {
-    cases.push_back({"shared memory", MakeSharedX11Pixels(*connection, kWidth, kHeight)});
+    cases.push_back(
+        {"shared memory", MakeSharedX11Pixels(*connection, kWidth, kHeight, Patiently())});
   }
   const RECT area{3, 2, 14, 9};
   for (PixelsCase& test : cases) {
@@ -375,7 +383,9 @@ TEST_F(X11Test, PixelsPutJustTheirArea) {
     HostX11Window host(19, 13, kHostBackground);
     xcb_connection_t* xcb = connection->Get();
     const xcb_gcontext_t gc = xcb_generate_id(xcb);
-    ASSERT_TRUE(XcbSucceeded(xcb, xcb_create_gc_checked(xcb, gc, host.Id(), 0, nullptr)));
+    const xcb_void_cookie_t created = xcb_create_gc_checked(xcb, gc, host.Id(), 0, nullptr);
+    ASSERT_TRUE(connection->Sync(Patiently()));
+    ASSERT_FALSE(connection->Failed(created));
     const Surface all = test.pixels->All();
     for (int y = 0; y < all.height; ++y) {
       for (int x = 0; x < all.width; ++x) {
@@ -386,18 +396,19 @@ TEST_F(X11Test, PixelsPutJustTheirArea) {
         pixel[2] = GetRValue(color);
       }
     }
-    test.pixels->Put(host.Id(), gc, static_cast<uint8_t>(HostRootDepth()), area);
-    test.pixels->Settle();
+    bool sent = test.pixels->Put(host.Id(), gc, static_cast<uint8_t>(HostRootDepth()), area);
+    while (!sent) sent = test.pixels->Continue();
+    ASSERT_TRUE(connection->Sync(Patiently()));
     EXPECT_TRUE(PixelsMatch(host.Read(), 19, 13, [&](int x, int y) {
       const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
       return inside ? Pattern(x, y) : kHostBackground;
     }));
-    EXPECT_TRUE(XcbSucceeded(xcb, xcb_free_gc_checked(xcb, gc)));
+    xcb_free_gc(xcb, gc);
     test.pixels.reset();
   }
 }
 
-TEST(X11PutImageSplit, PiecesCoverTheAreaOnceRowByRowWithinTheLimit) {
+TEST(X11PutImagePieces, CoverTheAreaOnceRowByRowWithinTheLimit) {
   struct SplitCase {
     RECT area;
     size_t maxRequestBytes;
@@ -417,7 +428,11 @@ TEST(X11PutImageSplit, PiecesCoverTheAreaOnceRowByRowWithinTheLimit) {
     SCOPED_TRACE(::testing::Message()
                  << "area (" << area.left << ", " << area.top << ")-(" << area.right << ", "
                  << area.bottom << "), at most " << test.maxRequestBytes << " bytes");
-    const std::vector<RECT> pieces = SplitForPutImage(area, test.maxRequestBytes);
+    std::vector<RECT> pieces;
+    POINT cursor{area.left, area.top};
+    for (RECT piece; NextPutImagePiece(area, test.maxRequestBytes, &cursor, &piece);) {
+      pieces.push_back(piece);
+    }
     EXPECT_EQ(pieces.size(), test.pieces);
     if (pieces.empty()) continue;
     const int width = area.right - area.left;

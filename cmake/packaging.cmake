@@ -1,0 +1,59 @@
+# `cpack` in a build folder (tools/package.sh runs it): on Linux the Debian packages, one for
+# each install component; for Windows one .zip of the module, its import libraries, headers and
+# README.
+set(CPACK_PACKAGE_NAME avrootview)
+set(CPACK_PACKAGE_VENDOR avrootview)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT development)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_COMPONENTS_ALL runtime development)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_PACKAGE_FILE_NAME avrootview-${PROJECT_VERSION}-win32)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_COMPONENTS_ALL runtime development demo)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "avrootview maintainers <maintainers@avrootview.invalid>")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # A shlibs file for the library's package, so that what links to it depends on this version
+  # or a later one.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  # The demo links to the library being packaged, which the system does not have yet.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src)
+  set(avrootview_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+
+  # In each description the first line is the package's synopsis.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libavrootview${PROJECT_VERSION_MAJOR})
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "video rendering module: frames composed into a window
+avrootview shows decoded 24-bit BGR video in a window: views declared by the host, each with
+its rectangle or the whole window, stretched or fitted, composed double-buffered in z-order,
+into off-screen windows or the host's own X11 windows.")
+
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libavrootview-dev)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${avrootview_deb_version})")
+  set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "video rendering module: development files
+The public headers of avrootview, its CMake package (find_package(avrootview CONFIG),
+target avrootview::avrootview) and its pkg-config file (avrootview).")
+
+  set(CPACK_DEBIAN_DEMO_PACKAGE_NAME avrootview-demo)
+  set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION video)
+  set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS
+    "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${avrootview_deb_version})")
+  set(CPACK_DEBIAN_DEMO_DESCRIPTION "video rendering module: demo host
+avrootview-demo plays a video-call scene of generated sources, or raw BGR24 video, through
+avrootview, in an X11 window or off-screen with PNG snapshots.")
+endif()
+
+include(CPack)
