@@ -219,22 +219,29 @@ constexpr int32_t kWindowPixels = 21;
 // ones are planned not at all and take the SSE2 loops.
 constexpr size_t kMostPlannedPairs = 4;
 
-// Per planned group, per tap pair, per half: a block of 32 16-bit value indexes into the
-// window, then a block of sixteen weight pairs. A group whose taps spread wider than a window
-// has start -1.
+// A planned group's set of blocks: per tap pair, per half, a block of 32 16-bit value indexes
+// into the window, then a block of sixteen weight pairs. A group whose taps spread wider than a
+// window has start -1. Groups that gather alike share a set: a scale of a small ratio repeats
+// every group or every few, and its sets then stay in the first-level cache.
 void PlanColumns(DibTaps& columns) {
+  // Sets this many back are looked at for one that is alike.
+  constexpr size_t kRecentSets = 8;
   DibTapPlan& plan = columns.plan;
   const int32_t count = columns.count;
   const size_t pairs = size_t(count + 1) / 2;
+  const size_t setBlocks = pairs * 4;
   const size_t groups = pairs <= kMostPlannedPairs ? columns.first.size() / kGroupPixels : 0;
   plan.starts.resize(groups);
-  plan.blocks.resize(groups * pairs * 4);
-  DibTapBlock* block = plan.blocks.data();
+  plan.sets.resize(groups);
+  plan.blocks.clear();
   for (size_t g = 0; g < groups; ++g) {
     const int32_t* first = &columns.first[g * kGroupPixels];
     const auto [low, high] = std::minmax_element(first, first + kGroupPixels);
     const int32_t start = *low;
     plan.starts[g] = *high + count - start <= kWindowPixels ? start : -1;
+    const size_t at = plan.blocks.size();
+    plan.blocks.resize(at + setBlocks);
+    DibTapBlock* block = &plan.blocks[at];
     for (size_t p = 0; p < pairs; ++p) {
       for (int32_t half = 0; half < 2; ++half, block += 2) {
         uint16_t index[32] = {};
@@ -254,6 +261,17 @@ void PlanColumns(DibTaps& columns) {
         }
         std::memcpy(block[0].bytes, index, sizeof index);
         std::memcpy(block[1].bytes, weights, sizeof weights);
+      }
+    }
+    // The new set, or a recent one alike, which the new one then gives back.
+    plan.sets[g] = uint32_t(at / setBlocks);
+    const size_t made = at / setBlocks;
+    for (size_t back = 1; back <= std::min(kRecentSets, made); ++back) {
+      const DibTapBlock* other = &plan.blocks[(made - back) * setBlocks];
+      if (std::memcmp(other, &plan.blocks[at], setBlocks * sizeof(DibTapBlock)) == 0) {
+        plan.sets[g] = uint32_t(made - back);
+        plan.blocks.resize(at);
+        break;
       }
     }
   }
@@ -306,18 +324,34 @@ AVROOTVIEW_AVX512 inline void StoreGroup(__m512i values, uint16_t* dest) {
   _mm512_storeu_si512(dest, values);
 }
 
+// A set of blocks, loaded: runs of groups that share one gather with it from registers.
+template <size_t kPairs>
+struct LoadedSet {
+  __m512i index[kPairs][2];
+  __m512i weights[kPairs][2];
+
+  AVROOTVIEW_AVX512 void Load(const DibTapBlock* blocks) {
+    for (size_t p = 0; p < kPairs; ++p, blocks += 4) {
+      for (size_t half = 0; half < 2; ++half) {
+        index[p][half] = _mm512_load_si512(blocks[2 * half].bytes);
+        weights[p][half] = _mm512_load_si512(blocks[2 * half + 1].bytes);
+      }
+    }
+  }
+};
+
 template <size_t kPairs, bool kWide, typename In, typename Out>
 AVROOTVIEW_AVX512 inline void FilterGroup(const In* window, size_t available,
-                                          const DibTapBlock* blocks, Out* dest) {
+                                          const LoadedSet<kPairs>& set, Out* dest) {
   __m512i low, high = _mm512_setzero_si512();
   LoadWindow<kWide>(window, available, low, high);
   const __m512i half = _mm512_set1_epi32(static_cast<int>(RoundingHalf<In, Out>()));
   __m512i first = half, second = half;
-  for (size_t p = 0; p < kPairs; ++p, blocks += 4) {
-    const __m512i a = GatherPair(window, _mm512_load_si512(blocks[0].bytes), low, high);
-    const __m512i b = GatherPair(window, _mm512_load_si512(blocks[2].bytes), low, high);
-    first = _mm512_add_epi32(first, _mm512_madd_epi16(a, _mm512_load_si512(blocks[1].bytes)));
-    second = _mm512_add_epi32(second, _mm512_madd_epi16(b, _mm512_load_si512(blocks[3].bytes)));
+  for (size_t p = 0; p < kPairs; ++p) {
+    const __m512i a = GatherPair(window, set.index[p][0], low, high);
+    const __m512i b = GatherPair(window, set.index[p][1], low, high);
+    first = _mm512_add_epi32(first, _mm512_madd_epi16(a, set.weights[p][0]));
+    second = _mm512_add_epi32(second, _mm512_madd_epi16(b, set.weights[p][1]));
   }
   StoreGroup(GroupValues(first, second, DropBits<In, Out>()), dest);
 }
@@ -338,18 +372,25 @@ template <size_t kPairs, typename In, typename Out>
 AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* dest) {
   // Locals: stores to `dest` could otherwise alias the tables and force them to be reloaded.
   const int32_t* const starts = columns.plan.starts.data();
+  const uint32_t* const sets = columns.plan.sets.data();
   const size_t groups = columns.plan.starts.size();
-  const DibTapBlock* blocks = columns.plan.blocks.data();
+  const DibTapBlock* const blockSets = columns.plan.blocks.data();
   // The row holds the values of the span; a window that would run past them is loaded masked.
   const size_t rowValues = 3 * size_t(columns.span);
-  for (size_t g = 0; g < groups; ++g, blocks += 4 * kPairs) {
+  LoadedSet<kPairs> set;
+  uint32_t loaded = ~uint32_t{0};
+  for (size_t g = 0; g < groups; ++g) {
     Out* out = dest + 4 * kGroupPixels * g;
     const int32_t start = starts[g];
+    if (sets[g] != loaded) {
+      loaded = sets[g];
+      set.Load(blockSets + size_t(loaded) * 4 * kPairs);
+    }
     const size_t at = 3 * size_t(start);
     if (start >= 0 && at + 64 <= rowValues) {
-      FilterGroup<kPairs, true>(src + at, 64, blocks, out);
+      FilterGroup<kPairs, true>(src + at, 64, set, out);
     } else if (start >= 0) {
-      FilterGroup<kPairs, false>(src + at, rowValues - at, blocks, out);
+      FilterGroup<kPairs, false>(src + at, rowValues - at, set, out);
     } else {
       FilterEachPixel(src, columns, kGroupPixels * g, kGroupPixels * (g + 1), dest);
     }
@@ -463,13 +504,14 @@ AVROOTVIEW_AVX512 void BlendValues(const RowPair<In>* rowPairs, size_t count, si
     const size_t head = std::min(values, (64 - reinterpret_cast<uintptr_t>(dest) % 64) % 64);
     BlendRange<kPairs>(pairs, count, 0, head, dest);
     size_t i = head;
+    // The byte pack interleaves the two halves eight values at a time, within each 128-bit
+    // lane; the permute puts them back in order.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
     for (; i + 64 <= values; i += 64) {
-      const __m256i first =
-          _mm512_cvtepi16_epi8(BlendedValues<true, kPairs, In, Out>(pairs, count, i, 32));
-      const __m256i second =
-          _mm512_cvtepi16_epi8(BlendedValues<true, kPairs, In, Out>(pairs, count, i + 32, 32));
+      const __m512i first = BlendedValues<true, kPairs, In, Out>(pairs, count, i, 32);
+      const __m512i second = BlendedValues<true, kPairs, In, Out>(pairs, count, i + 32, 32);
       _mm512_stream_si512(reinterpret_cast<__m512i*>(dest + i),
-                          _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1));
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(first, second)));
     }
     BlendRange<kPairs>(pairs, count, i, values, dest);
   }

@@ -29,6 +29,7 @@ struct alignas(64) DibTapBlock {
 struct DibTapPlan {
   void (*plannedBy)(DibTaps& taps) = nullptr;
   std::vector<int32_t> starts;
+  std::vector<uint32_t> sets;
   std::vector<DibTapBlock> blocks;
 };
 
