@@ -27,6 +27,7 @@
 #include "compose/compose_views.h"
 #include "compose/dest_rect.h"
 #include "compose/drawing/drawing_layer.h"
+#include "compose/drawing/soft/dib/dib_rows.h"
 #include "frames/clock.h"
 #include "frames/render_frame.h"
 #include "korvane/av/host_window.h"
@@ -96,9 +97,9 @@ class Scene {
                               cellHeight,
                               uint32_t(cell)};
       SetView(state_, identifier, 0, &layout);
-      const VideoFrame frame{identifier,    FRAME_FORMAT_RGB24, c.frameWidth,
-                             c.frameHeight, {},                 c.rotate,
-                             0,             uint32_t(frame_.size()), frame_.data()};
+      const VideoFrame frame{
+          identifier, FRAME_FORMAT_RGB24,      c.frameWidth, c.frameHeight, {}, c.rotate,
+          0,          uint32_t(frame_.size()), frame_.data()};
       // As if a composition had just happened: the frame is stored and the throttle skips.
       state_.lastComposeMs = NowMilliseconds(*state_.layer);
       RenderFrame(state_, &frame);
@@ -154,7 +155,9 @@ struct PeerTarget {
         height(c.windowHeight),
         back(c.WindowBytes()),
         window(c.WindowBytes()) {
-    for (const ViewEntry& view : scene.Views()) rects.push_back(ComputeDestRect(scene.Client(), view));
+    for (const ViewEntry& view : scene.Views()) {
+      rects.push_back(ComputeDestRect(scene.Client(), view));
+    }
   }
 
   uint8_t* At(const RECT& rect) {
@@ -314,6 +317,7 @@ int main(int argc, char** argv) {
     add("opencv", OpenCv);
 #endif
   }
+  std::printf("Row kernels: %s\n", korvane::av::drawing::soft::AvailableRowKernels().back()->name);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter);

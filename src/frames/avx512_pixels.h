@@ -3,12 +3,11 @@
 #ifndef AVROOTVIEW_FRAMES_AVX512_PIXELS_H
 #define AVROOTVIEW_FRAMES_AVX512_PIXELS_H
 
-#include "cpu/x86_intrinsics.h"
-
 #include <cstddef>
 #include <cstdint>
 
 #include "cpu/cpu_features.h"
+#include "cpu/x86_intrinsics.h"
 
 namespace korvane::av {
 

@@ -89,8 +89,7 @@ struct Walk {
 // wide. Block row i is destination column c + i; its pixels run along destination rows r
 // onwards for a clockwise turn, and backwards from r + rows - 1 for a counter-clockwise one.
 template <bool kClockwise>
-inline const uint8_t* BlockSource(const Walk& walk, int32_t r, int32_t c, int32_t rows,
-                                  int32_t i) {
+inline const uint8_t* BlockSource(const Walk& walk, int32_t r, int32_t c, int32_t rows, int32_t i) {
   const int32_t row = kClockwise ? walk.height - 1 - c - i : c + i;
   const int32_t column = kClockwise ? r : walk.width - r - rows;
   return walk.src + static_cast<size_t>(row) * walk.srcStride + kPixelBytes * size_t(column);

@@ -30,8 +30,8 @@ struct TurnEntries {
     Turns::Half(dest, destStride, src, width, height);
   }
 
-  static void CounterClockwise(uint8_t* dest, size_t destStride, const uint8_t* src,
-                               int32_t width, int32_t height) {
+  static void CounterClockwise(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
+                               int32_t height) {
     if (Empty(width, height)) return;
     Turns::Quarter(QuarterTurn{dest, destStride, src, width, height, false});
   }

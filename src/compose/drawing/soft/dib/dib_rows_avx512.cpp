@@ -2,12 +2,11 @@
 
 #ifdef AVROOTVIEW_AVX512
 
-#include "cpu/x86_intrinsics.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "compose/drawing/soft/dib/dib_row_math.h"
+#include "cpu/x86_intrinsics.h"
 
 namespace korvane::av::drawing::soft {
 
@@ -34,9 +33,9 @@ inline __mmask32 FirstValues(size_t count) {
 template <bool kWide>
 AVROOTVIEW_AVX512 inline __m512i Spread(const uint8_t* src, int32_t count) {
   alignas(64) static constexpr uint8_t kSpread[64] = {
-      0,  1,  2,  0, 3,  4,  5,  0, 6,  7,  8,  0, 9,  10, 11, 0, 12, 13, 14, 0, 15, 16,
-      17, 0,  18, 19, 20, 0, 21, 22, 23, 0, 24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0,
-      33, 34, 35, 0,  36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
+      0,  1,  2,  0,  3,  4,  5,  0,  6,  7,  8,  0,  9,  10, 11, 0,  12, 13, 14, 0,  15, 16,
+      17, 0,  18, 19, 20, 0,  21, 22, 23, 0,  24, 25, 26, 0,  27, 28, 29, 0,  30, 31, 32, 0,
+      33, 34, 35, 0,  36, 37, 38, 0,  39, 40, 41, 0,  42, 43, 44, 0,  45, 46, 47, 0};
   const __m512i bytes =
       kWide ? _mm512_loadu_si512(src) : _mm512_maskz_loadu_epi8(FirstBytes(3 * size_t(count)), src);
   return _mm512_maskz_permutexvar_epi8(kColourBytes, _mm512_load_si512(kSpread), bytes);
@@ -140,17 +139,18 @@ AVROOTVIEW_AVX512 inline void BoxStep(const uint8_t* const* rows, int32_t down, 
   for (int32_t t = 0; t < (kDown ? kDown : down); ++t) {
     const uint8_t* row = rows[t] + at;
     if (ahead) _mm_prefetch(reinterpret_cast<const char*>(row + kBoxReadAhead), _MM_HINT_T0);
-    const __m512i low = kWide ? _mm512_loadu_si512(row)
-                              : _mm512_maskz_loadu_epi8(FirstBytes(lowBytes), row);
+    const __m512i low =
+        kWide ? _mm512_loadu_si512(row) : _mm512_maskz_loadu_epi8(FirstBytes(lowBytes), row);
     __m512i high = low;
     if constexpr (Gathers::kTwoVectors) {
       high = kWide ? _mm512_loadu_si512(row + 64)
                    : _mm512_maskz_loadu_epi8(FirstBytes(highBytes), row + 64);
     }
-    first = _mm512_add_epi16(first, _mm512_maddubs_epi16(Gathered<kAcross>(kFirst, low, high), ones));
+    first =
+        _mm512_add_epi16(first, _mm512_maddubs_epi16(Gathered<kAcross>(kFirst, low, high), ones));
     if constexpr (Gathers::kSecondGather) {
-      second =
-          _mm512_add_epi16(second, _mm512_maddubs_epi16(Gathered<kAcross>(kSecond, low, high), ones));
+      second = _mm512_add_epi16(second,
+                                _mm512_maddubs_epi16(Gathered<kAcross>(kSecond, low, high), ones));
     }
   }
   // Sums of a block reach 255 x 256 at most, which the 16-bit lanes hold unsigned.
@@ -168,8 +168,8 @@ AVROOTVIEW_AVX512 inline void BoxStep(const uint8_t* const* rows, int32_t down, 
 }
 
 template <int kAcross, int kDown>
-AVROOTVIEW_AVX512 void BoxRowGathered(const uint8_t* const* rows, const DibBox& box,
-                                      int32_t pixels, uint8_t* dest) {
+AVROOTVIEW_AVX512 void BoxRowGathered(const uint8_t* const* rows, const DibBox& box, int32_t pixels,
+                                      uint8_t* dest) {
   using Gathers = BoxGathers<kAcross>;
   constexpr size_t kLoadBytes = Gathers::kTwoVectors ? 128 : 64;
   // Local copies of known rows: stores to `dest` could otherwise alias the row pointers and force
@@ -428,7 +428,8 @@ void Filter(const In* src, const DibTaps& columns, Out* dest) {
 
 // Thirty-two values of a row from `at`, the first `count` of them, as 16-bit lanes.
 AVROOTVIEW_AVX512 inline __m512i LoadValues(const uint8_t* at, size_t count) {
-  if (count >= 32) return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+  if (count >= 32)
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
   return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(FirstValues(count), at));
 }
 

@@ -25,7 +25,8 @@ std::vector<uint8_t> Bytes(const Surface& surface) {
 RECT RandomRect(std::mt19937& engine) {
   auto coordinate = [&engine](int32_t extent) { return int32_t(engine() % (extent + 6)) - 3; };
   const LONG left = coordinate(kWidth), top = coordinate(kHeight);
-  return RECT{left, top, left + LONG(engine() % (kWidth + 2)), top + LONG(engine() % (kHeight + 2))};
+  return RECT{left, top, left + LONG(engine() % (kWidth + 2)),
+              top + LONG(engine() % (kHeight + 2))};
 }
 
 RECT Clipped(const RECT& r) {
