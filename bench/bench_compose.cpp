@@ -120,9 +120,6 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(kScaled, BM_Compose, 1280u, 720u)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
-  benchmark::Shutdown();
+  RunAndReport(PrintRatios);
   return 0;
 }

@@ -146,9 +146,6 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintPerView(reporter);
-  benchmark::Shutdown();
+  RunAndReport(PrintPerView);
   return 0;
 }

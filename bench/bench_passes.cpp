@@ -318,9 +318,6 @@ int main(int argc, char** argv) {
 #endif
   }
   std::printf("Row kernels: %s\n", korvane::av::drawing::soft::AvailableRowKernels().back()->name);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
-  benchmark::Shutdown();
+  RunAndReport(PrintRatios);
   return 0;
 }

@@ -67,6 +67,16 @@ inline void RunMemcpyBaseline(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Runs the registered benchmarks, prints their table, then hands the run's figures to `report`
+// for the ratio lines; ends Google Benchmark. Call after benchmark::Initialize and registration.
+template <typename Report>
+void RunAndReport(Report report) {
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  report(reporter);
+  benchmark::Shutdown();
+}
+
 }  // namespace korvane::av::bench
 
 #endif  // AVROOTVIEW_BENCH_BENCH_RATIOS_H

@@ -172,9 +172,6 @@ int main(int argc, char** argv) {
 #endif
   }
   std::printf("Turning kernels: %s\n", AvailableRotationKernels().back()->name);
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
-  benchmark::Shutdown();
+  bench::RunAndReport(PrintRatios);
   return 0;
 }

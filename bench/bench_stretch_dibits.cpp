@@ -207,9 +207,6 @@ int main(int argc, char** argv) {
   std::printf("\n");
 #endif
 
-  korvane::av::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
-  benchmark::Shutdown();
+  korvane::av::bench::RunAndReport(PrintRatios);
   return accurate ? 0 : 1;
 }

@@ -119,9 +119,6 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(kPlain, BM_Present, false)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
-  benchmark::Shutdown();
+  RunAndReport(PrintRatios);
   return 0;
 }
