@@ -15,17 +15,22 @@ constexpr int32_t kBlock = kAvx512Pixels;
 // Blocks ahead whose source lines are asked for: the walk up or down the source columns meets a
 // new line at every row, more than the processor's own prefetching keeps up with.
 constexpr int32_t kPrefetchBlocks = 4;
+// A source line that starts this many bytes into a cache line is read from the line's start:
+// its 48 bytes then lie in that one line, which the walk through memory reaches in one access
+// instead of two. Lines of a picture held at 16-byte alignment start there in one block in four.
+constexpr size_t kLineLead = 16;
 
 // The byte indexes of one transpose step for two-register byte permutes: bytes 0 to 63 name the
 // first register, 64 to 127 the second. The step at distance d takes rows i and i + d and puts
 // the blocks of d pixels that lie at even block positions of the result from the first and the
-// rest from the second: `low` for row i, `high` for row i + d.
+// rest from the second: `low` for row i, `high` for row i + d. The rows' pixels start `lead`
+// bytes into the registers.
 struct TransposeStep {
   alignas(64) uint8_t low[64];
   alignas(64) uint8_t high[64];
 };
 
-constexpr TransposeStep MakeStep(int32_t distance) {
+constexpr TransposeStep MakeStep(int32_t distance, int32_t lead = 0) {
   TransposeStep step{};
   for (int32_t p = 0; p < kBlock; ++p) {
     const int32_t pairStart = p / (2 * distance) * 2 * distance;
@@ -34,14 +39,15 @@ constexpr TransposeStep MakeStep(int32_t distance) {
     const int32_t lowPixel = second ? pairStart + within - distance : pairStart + within;
     const int32_t highPixel = second ? pairStart + within : pairStart + distance + within;
     for (int32_t k = 0; k < 3; ++k) {
-      step.low[3 * p + k] = static_cast<uint8_t>((second ? 64 : 0) + 3 * lowPixel + k);
-      step.high[3 * p + k] = static_cast<uint8_t>((second ? 64 : 0) + 3 * highPixel + k);
+      step.low[3 * p + k] = static_cast<uint8_t>((second ? 64 : 0) + lead + 3 * lowPixel + k);
+      step.high[3 * p + k] = static_cast<uint8_t>((second ? 64 : 0) + lead + 3 * highPixel + k);
     }
   }
   return step;
 }
 
 constexpr TransposeStep kSteps[] = {MakeStep(8), MakeStep(4), MakeStep(2), MakeStep(1)};
+constexpr TransposeStep kLeadStep = MakeStep(8, kLineLead);
 
 template <int32_t kDistance>
 AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], const TransposeStep& step) {
@@ -56,9 +62,11 @@ AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], const Tra
   }
 }
 
-// Afterwards row j holds pixel j of every row: pixel i of it is what pixel j of row i was.
+// Afterwards row j holds pixel j of every row: pixel i of it is what pixel j of row i was. The
+// rows' pixels start kLineLead bytes in when kLead.
+template <bool kLead>
 AVROOTVIEW_AVX512 inline void Transpose(__m512i (&rows)[kBlock]) {
-  TransposeStepAt<8>(rows, kSteps[0]);
+  TransposeStepAt<8>(rows, kLead ? kLeadStep : kSteps[0]);
   TransposeStepAt<4>(rows, kSteps[1]);
   TransposeStepAt<2>(rows, kSteps[2]);
   TransposeStepAt<1>(rows, kSteps[3]);
@@ -96,17 +104,18 @@ inline const uint8_t* BlockSource(const Walk& walk, int32_t r, int32_t c, int32_
 }
 
 // How a block reads and writes: kWhole when it is sixteen rows by sixteen pixels; kWide when
-// every source line of it may be read as a whole vector, which runs on past its pixels. The
-// choice is made once a block: the compiler would turn a choice made line by line into masked
-// loads throughout, which the processor runs much slower when they miss the cache.
-template <bool kWhole, bool kWide>
+// every source line of it may be read as a whole vector, which runs on past its pixels; kLead
+// when a whole block's lines are read from kLineLead bytes before them. The choice is made once
+// a block: the compiler would turn a choice made line by line into masked loads throughout,
+// which the processor runs much slower when they miss the cache.
+template <bool kWhole, bool kWide, bool kLead = false>
 struct BlockShape {};
 
 // Turns the block of `rows` destination rows and `cols` pixels at destination (r, c), both at
 // most sixteen.
-template <bool kClockwise, bool kWhole, bool kWide>
+template <bool kClockwise, bool kWhole, bool kWide, bool kLead>
 AVROOTVIEW_AVX512 inline void TurnBlock(const Walk& walk, int32_t r, int32_t c, int32_t rows,
-                                        int32_t cols, BlockShape<kWhole, kWide>) {
+                                        int32_t cols, BlockShape<kWhole, kWide, kLead>) {
   if (kWhole) rows = cols = kBlock;
   __m512i lines[kBlock];
 #pragma GCC unroll 16
@@ -115,9 +124,10 @@ AVROOTVIEW_AVX512 inline void TurnBlock(const Walk& walk, int32_t r, int32_t c, 
       lines[i] = _mm512_setzero_si512();
       continue;
     }
-    lines[i] = LoadPixels(BlockSource<kClockwise>(walk, r, c, rows, i), rows, kWide);
+    const uint8_t* line = BlockSource<kClockwise>(walk, r, c, rows, i);
+    lines[i] = LoadPixels(kLead ? line - kLineLead : line, rows, kWide);
   }
-  Transpose(lines);
+  Transpose<kLead>(lines);
   // A whole block may store the sixteen bytes after its pixels: the next block along the row
   // writes them later, when the row goes on that far.
   const bool spill = cols == kBlock && c + kBlock + 6 <= walk.height;
@@ -142,7 +152,15 @@ AVROOTVIEW_AVX512 void TurnAnyBlock(const Walk& walk, int32_t r, int32_t c, int3
   // which reads rows upwards, the block's last row's for a counter-clockwise one.
   const uint8_t* furthest = BlockSource<kClockwise>(walk, r, c, rows, kClockwise ? 0 : cols - 1);
   const bool wide = size_t(furthest - walk.src) + kAvx512Bytes <= walk.srcBytes;
-  if (rows == kBlock && cols == kBlock && wide) {
+  // The lines share their place in a cache line when the source stride is whole lines; the
+  // nearest one read from kLineLead bytes before it must still be inside the source.
+  const uint8_t* nearest = BlockSource<kClockwise>(walk, r, c, rows, kClockwise ? cols - 1 : 0);
+  const bool lead = walk.srcStride % kAvx512Bytes == 0 &&
+                    reinterpret_cast<uintptr_t>(nearest) % kAvx512Bytes == kLineLead &&
+                    size_t(nearest - walk.src) >= kLineLead;
+  if (rows == kBlock && cols == kBlock && wide && lead) {
+    TurnBlock<kClockwise>(walk, r, c, rows, cols, BlockShape<true, true, true>());
+  } else if (rows == kBlock && cols == kBlock && wide) {
     TurnBlock<kClockwise>(walk, r, c, rows, cols, BlockShape<true, true>());
   } else if (wide) {
     TurnBlock<kClockwise>(walk, r, c, rows, cols, BlockShape<false, true>());
