@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "run_demo.h"
+#include "scratch_path.h"
 #include "snapshot_file.h"
 #include "snapshot_writer.h"
 
@@ -24,9 +25,8 @@ struct RunResult {
 class DemoRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("avrootview-demo-run-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = ScratchPath(std::string("avrootview-demo-run-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
 #if !defined(_WIN32)

@@ -6,6 +6,7 @@
 
 #include "raw_video_input.h"
 #include "raw_file_source.h"
+#include "scratch_path.h"
 
 namespace korvane::av::demo {
 namespace {
@@ -16,9 +17,8 @@ constexpr size_t kFrameBytes = 3 * 3 * 2;  // a 3 x 2 frame
 class RawFile : public ::testing::Test {
  protected:
   std::string Make(size_t bytes) {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("avrootview-demo-raw-" + std::to_string(bytes) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    path_ = ScratchPath("avrootview-demo-raw-" + std::to_string(bytes) + "-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name())
                 .string();
     std::ofstream out(path_, std::ios::binary);
     for (size_t i = 0; i < bytes; ++i) out.put(static_cast<char>(i));

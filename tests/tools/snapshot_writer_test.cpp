@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "scratch_path.h"
 #include "snapshot_file.h"
 #include "snapshot_writer.h"
 
@@ -24,9 +25,8 @@ std::vector<uint32_t> Gradient(int32_t width, int32_t height) {
 // wrong row order, padding or byte order shows.
 TEST(SnapshotWriter, ReadsBackExactlyAtOddSizes) {
   EXPECT_STREQ(SnapshotExtension(), AVROOTVIEW_DEMO_SNAPSHOT_FORMAT);
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            (std::string("avrootview-demo-snapshot-test.") + SnapshotExtension()))
-                               .string();
+  const std::string path =
+      ScratchPath("avrootview-demo-snapshot-test").replace_extension(SnapshotExtension()).string();
   for (auto [width, height] : {std::pair{1, 1}, {3, 2}, {641, 1}, {5, 7}, {2, 3}}) {
     const std::vector<uint32_t> pixels = Gradient(width, height);
     std::string error;

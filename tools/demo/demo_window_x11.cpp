@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,7 @@ namespace korvane::av::demo {
 namespace {
 
 constexpr char kTitle[] = "avrootview demo";
+constexpr std::chrono::seconds kAttachPatience{5};
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -73,8 +75,16 @@ bool X11Window::Show(std::string* error) {
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id_, protocols, XCB_ATOM_ATOM, 32, 1,
                       &deleteWindow_);
   xcb_map_window(connection_, id_);
-  xcb_flush(connection_);
-  handle_ = AVAPI_AttachX11Window(id_);
+  // Once the server has answered, it has mapped the window: nothing the module draws before is
+  // lost to a window not yet shown.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  // The module gives up on a server that keeps it waiting a moment, as one does on a busy
+  // machine; this server has just answered for a window that exists, so it is asked again.
+  const auto giveUp = std::chrono::steady_clock::now() + kAttachPatience;
+  do {
+    handle_ = AVAPI_AttachX11Window(id_);
+  } while (handle_ == nullptr && !xcb_connection_has_error(connection_) &&
+           std::chrono::steady_clock::now() < giveUp);
   if (handle_ == nullptr) *error = "the module could not attach the X11 window";
   return handle_ != nullptr;
 }

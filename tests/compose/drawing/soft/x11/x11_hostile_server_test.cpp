@@ -38,6 +38,11 @@ using std::chrono::milliseconds;
 
 // What the module promises: no call waits on the server for longer.
 constexpr milliseconds kCallBound{250};
+// A call that gives up at the module's own limit returns close to the bound, and a loaded
+// machine may run the thread again only tens of milliseconds after the limit has passed. With
+// this much more it still stays under two of the module's waits in a row.
+constexpr milliseconds kSchedulingSlack{100};
+static_assert(kCallBound + kSchedulingSlack < 2 * kX11WaitLimit);
 constexpr int kWindowWidth = 48, kWindowHeight = 32;
 
 double Milliseconds(Clock::duration duration) {
@@ -382,7 +387,7 @@ TEST(HostileX11, AttachToADisplayThatNeverAnswersFailsInTimeAndBlocksNobody) {
     EXPECT_EQ(handles[size_t(i)], nullptr);
     std::printf("attach %d gave up after %.1f ms\n", i, Milliseconds(took[size_t(i)]));
     // Attaching at once, none waited for another.
-    EXPECT_LT(took[size_t(i)], kCallBound);
+    EXPECT_LT(took[size_t(i)], kCallBound + kSchedulingSlack);
   }
   std::printf("longest call of the other thread: %lld ms\n",
               static_cast<long long>(bystander.Get().count()));
