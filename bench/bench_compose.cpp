@@ -9,11 +9,10 @@
 #include <cstdio>
 
 #include "bench_ratios.h"
+#include "offscreen_state.h"
 #include "compose/back_buffer.h"
 #include "compose/compose_views.h"
-#include "compose/drawing/drawing_layer.h"
 #include "support/test_views.h"
-#include "korvane/av/host_window.h"
 #include "state/root_view_state.h"
 
 namespace korvane::av::bench {
@@ -36,10 +35,7 @@ constexpr size_t kBytesWritten =
 class Scene {
  public:
   Scene(uint32_t pictureWidth, uint32_t pictureHeight)
-      : window_(AVAPI_CreateOffscreenWindow(kWindowWidth, kWindowHeight)),
-        state_(drawing::PlatformDrawingLayer()) {
-    state_.window = window_;
-    state_.backgroundColor = RGB(16, 16, 16);
+      : offscreen_(kWindowWidth, kWindowHeight, RGB(16, 16, 16)) {
     for (uint32_t cell = 0; cell < 9; ++cell) {
       Add(static_cast<int32_t>(cell % 3 * kCellWidth), static_cast<int32_t>(cell / 3 * kCellHeight),
           kCellWidth, kCellHeight, pictureWidth, pictureHeight);
@@ -49,14 +45,10 @@ class Scene {
         pictureWidth, pictureHeight);
     EnsureBackBuffer(state_);
   }
-  ~Scene() {
-    ReleaseDrawingObjects(state_);
-    AVAPI_DestroyOffscreenWindow(window_);
-  }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  void Compose() { ComposeViews(state_, state_.views.cbegin(), state_.views.cend()); }
+  void Compose() { RedrawViews(state_); }
 
  private:
   void Add(int32_t x, int32_t y, uint32_t width, uint32_t height, uint32_t pictureWidth,
@@ -70,8 +62,8 @@ class Scene {
     state_.views.push_back(std::move(view));
   }
 
-  HWND window_;
-  RootViewState state_;
+  OffscreenState offscreen_;
+  RootViewState& state_ = offscreen_.state;
 };
 
 void BM_Memcpy(benchmark::State& state) { RunMemcpyBaseline(state, kBytesWritten); }

@@ -30,8 +30,8 @@
 #include "compose/drawing/soft/dib/dib_rows.h"
 #include "frames/clock.h"
 #include "frames/render_frame.h"
-#include "korvane/av/host_window.h"
 #include "noise.h"
+#include "offscreen_state.h"
 #include "state/root_view_state.h"
 #include "views/view_registry.h"
 
@@ -80,11 +80,8 @@ const PassCase& k4kFullHd = kCases[6];
 class Scene {
  public:
   explicit Scene(const PassCase& c)
-      : window_(AVAPI_CreateOffscreenWindow(c.windowWidth, c.windowHeight)),
-        state_(drawing::PlatformDrawingLayer()),
+      : offscreen_(c.windowWidth, c.windowHeight, kBackground),
         frame_(Noise(3 * size_t(c.frameWidth) * size_t(c.frameHeight))) {
-    state_.window = window_;
-    state_.backgroundColor = kBackground;
     const uint32_t cellWidth = uint32_t(c.windowWidth / c.grid);
     const uint32_t cellHeight = uint32_t(c.windowHeight / c.grid);
     for (int32_t cell = 0; cell < c.grid * c.grid; ++cell) {
@@ -106,10 +103,6 @@ class Scene {
     }
     EnsureBackBuffer(state_);
   }
-  ~Scene() {
-    ReleaseDrawingObjects(state_);
-    AVAPI_DestroyOffscreenWindow(window_);
-  }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -120,8 +113,8 @@ class Scene {
   RECT Client() const { return RECT{0, 0, state_.clientWidth, state_.clientHeight}; }
 
  private:
-  HWND window_;
-  RootViewState state_;
+  OffscreenState offscreen_;
+  RootViewState& state_ = offscreen_.state;
   std::vector<uint8_t> frame_;
 };
 
