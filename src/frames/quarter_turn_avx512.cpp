@@ -34,9 +34,8 @@ constexpr int32_t kPixelSize = int32_t(kPixelBytes);
 // + 8 the last eight, each line's pixels in one 32-byte half. Pixel k of such a
 // register lies at byte Gapped(k).
 constexpr int32_t Gapped(int32_t pixel) {
-  return pixel < kHalfPixels
-             ? kPixelSize * pixel
-             : int32_t(kHalfBytes) + kPixelSize * (pixel - kHalfPixels);
+  return pixel < kHalfPixels ? kPixelSize * pixel
+                             : int32_t(kHalfBytes) + kPixelSize * (pixel - kHalfPixels);
 }
 constexpr int32_t Packed(int32_t pixel) { return kPixelSize * pixel; }
 
@@ -57,22 +56,17 @@ constexpr TransposeStep MakeStep(int32_t distance, Position position) {
     const int32_t pairStart = p / (2 * distance) * 2 * distance;
     const int32_t within = p % (2 * distance);
     const bool second = within >= distance;
-    const int32_t lowPixel =
-        second ? pairStart + within - distance : pairStart + within;
-    const int32_t highPixel =
-        second ? pairStart + within : pairStart + distance + within;
+    const int32_t lowPixel = second ? pairStart + within - distance : pairStart + within;
+    const int32_t highPixel = second ? pairStart + within : pairStart + distance + within;
     for (int32_t k = 0; k < kPixelSize; ++k) {
-      step.low[3 * p + k] =
-          static_cast<uint8_t>((second ? 64 : 0) + position(lowPixel) + k);
-      step.high[3 * p + k] =
-          static_cast<uint8_t>((second ? 64 : 0) + position(highPixel) + k);
+      step.low[3 * p + k] = static_cast<uint8_t>((second ? 64 : 0) + position(lowPixel) + k);
+      step.high[3 * p + k] = static_cast<uint8_t>((second ? 64 : 0) + position(highPixel) + k);
     }
   }
   return step;
 }
 
-constexpr TransposeStep kSteps[] = {MakeStep(4, Gapped), MakeStep(2, Packed),
-                                    MakeStep(1, Packed)};
+constexpr TransposeStep kSteps[] = {MakeStep(4, Gapped), MakeStep(2, Packed), MakeStep(1, Packed)};
 
 // The step tables, loaded once a call and kept in registers.
 struct StepIndexes {
@@ -87,16 +81,12 @@ struct StepIndexes {
 };
 
 template <int32_t kDistance>
-AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock],
-                                              __m512i low, __m512i high) {
+AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], __m512i low, __m512i high) {
 #pragma GCC unroll 16
   for (int32_t i = 0; i < kBlock; ++i) {
-    if (i & kDistance)
-      continue;
-    const __m512i first =
-        _mm512_permutex2var_epi8(rows[i], low, rows[i + kDistance]);
-    rows[i + kDistance] =
-        _mm512_permutex2var_epi8(rows[i], high, rows[i + kDistance]);
+    if (i & kDistance) continue;
+    const __m512i first = _mm512_permutex2var_epi8(rows[i], low, rows[i + kDistance]);
+    rows[i + kDistance] = _mm512_permutex2var_epi8(rows[i], high, rows[i + kDistance]);
     rows[i] = first;
   }
 }
@@ -106,10 +96,13 @@ AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock],
 // read again after each one.
 struct Walk {
   explicit Walk(const QuarterTurn &turn)
-      : dest(turn.dest), destStride(turn.destStride), src(turn.src),
+      : dest(turn.dest),
+        destStride(turn.destStride),
+        src(turn.src),
         srcStride(SourceStride(turn)),
         srcBytes(SourceStride(turn) * static_cast<size_t>(turn.height)),
-        width(turn.width), height(turn.height) {}
+        width(turn.width),
+        height(turn.height) {}
 
   uint8_t *dest;
   size_t destStride;
@@ -125,12 +118,10 @@ struct Walk {
 // destination rows r onwards for a clockwise turn, and backwards from r + rows
 // - 1 for a counter-clockwise one.
 template <bool kClockwise>
-inline const uint8_t *BlockSource(const Walk &walk, int32_t r, int32_t c,
-                                  int32_t rows, int32_t i) {
+inline const uint8_t *BlockSource(const Walk &walk, int32_t r, int32_t c, int32_t rows, int32_t i) {
   const int32_t row = kClockwise ? walk.height - 1 - c - i : c + i;
   const int32_t column = kClockwise ? r : walk.width - r - rows;
-  return walk.src + static_cast<size_t>(row) * walk.srcStride +
-         kPixelBytes * size_t(column);
+  return walk.src + static_cast<size_t>(row) * walk.srcStride + kPixelBytes * size_t(column);
 }
 
 // How a block reads and writes: kWhole when it is sixteen rows by sixteen
@@ -138,14 +129,13 @@ inline const uint8_t *BlockSource(const Walk &walk, int32_t r, int32_t c,
 // which runs on past its pixels. The choice is made once a block: the compiler
 // would turn a choice made line by line into masked loads throughout, which the
 // processor runs much slower when they miss the cache.
-template <bool kWhole, bool kWide> struct BlockShape {};
+template <bool kWhole, bool kWide>
+struct BlockShape {};
 
 // `pixels` pixels, at most eight, from `p` into a 32-byte half, the rest zero
 // unless `wide`.
-AVROOTVIEW_AVX512 inline __m256i LoadHalf(const uint8_t *p, int32_t pixels,
-                                          bool wide) {
-  if (wide)
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+AVROOTVIEW_AVX512 inline __m256i LoadHalf(const uint8_t *p, int32_t pixels, bool wide) {
+  if (wide) return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
   const int32_t bytes = kPixelSize * std::clamp(pixels, 0, kHalfPixels);
   return _mm256_maskz_loadu_epi8((__mmask32{1} << bytes) - 1, p);
 }
@@ -153,14 +143,14 @@ AVROOTVIEW_AVX512 inline __m256i LoadHalf(const uint8_t *p, int32_t pixels,
 // Turns the block of `rows` destination rows and `cols` pixels at destination
 // (r, c), both at most sixteen.
 template <bool kClockwise, bool kWhole, bool kWide>
-AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void
-TurnBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
-          int32_t rows, int32_t cols, BlockShape<kWhole, kWide>) {
-  if (kWhole)
-    rows = cols = kBlock;
+AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Walk &walk,
+                                                                       const StepIndexes &steps,
+                                                                       int32_t r, int32_t c,
+                                                                       int32_t rows, int32_t cols,
+                                                                       BlockShape<kWhole, kWide>) {
+  if (kWhole) rows = cols = kBlock;
   const size_t destStride = walk.destStride;
-  const auto srcStep =
-      static_cast<ptrdiff_t>(kClockwise ? -walk.srcStride : walk.srcStride);
+  const auto srcStep = static_cast<ptrdiff_t>(kClockwise ? -walk.srcStride : walk.srcStride);
   const uint8_t *const line0 = BlockSource<kClockwise>(walk, r, c, rows, 0);
   __m512i lines[kBlock];
 #pragma GCC unroll 8
@@ -175,12 +165,10 @@ TurnBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
         continue;
       }
       half[pair] = LoadHalf(p, rows, kWide);
-      half[pair + 2] =
-          LoadHalf(p + kPixelBytes * kHalfPixels, rows - kHalfPixels, kWide);
+      half[pair + 2] = LoadHalf(p + kPixelBytes * kHalfPixels, rows - kHalfPixels, kWide);
     }
     lines[i] = _mm512_inserti64x4(_mm512_castsi256_si512(half[0]), half[1], 1);
-    lines[i + kHalfPixels] =
-        _mm512_inserti64x4(_mm512_castsi256_si512(half[2]), half[3], 1);
+    lines[i + kHalfPixels] = _mm512_inserti64x4(_mm512_castsi256_si512(half[2]), half[3], 1);
   }
   TransposeStepAt<4>(lines, steps.low[0], steps.high[0]);
   TransposeStepAt<2>(lines, steps.low[1], steps.high[1]);
@@ -191,8 +179,7 @@ TurnBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
   uint8_t *const first = walk.dest + kPixelBytes * size_t(c);
 #pragma GCC unroll 16
   for (int32_t j = 0; j < kBlock; ++j) {
-    if (!kWhole && j >= rows)
-      break;
+    if (!kWhole && j >= rows) break;
     const int32_t row = kClockwise ? r + j : r + rows - 1 - j;
     uint8_t *p = first + static_cast<size_t>(row) * destStride;
     if (cols == kBlock) {
@@ -206,34 +193,29 @@ TurnBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
 // The blocks at the picture's edges, and those whose lines end too near the end
 // of the source to be read whole: few, and kept out of the walk's loop.
 template <bool kClockwise>
-AVROOTVIEW_AVX512 __attribute__((noinline)) void
-TurnEdgeBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
-              int32_t rows, int32_t cols, bool wide) {
+AVROOTVIEW_AVX512 __attribute__((noinline)) void TurnEdgeBlock(const Walk &walk,
+                                                               const StepIndexes &steps, int32_t r,
+                                                               int32_t c, int32_t rows,
+                                                               int32_t cols, bool wide) {
   if (wide) {
-    TurnBlock<kClockwise>(walk, steps, r, c, rows, cols,
-                          BlockShape<false, true>());
+    TurnBlock<kClockwise>(walk, steps, r, c, rows, cols, BlockShape<false, true>());
   } else {
-    TurnBlock<kClockwise>(walk, steps, r, c, rows, cols,
-                          BlockShape<false, false>());
+    TurnBlock<kClockwise>(walk, steps, r, c, rows, cols, BlockShape<false, false>());
   }
 }
 
 template <bool kClockwise>
-AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void
-TurnAnyBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
-             int32_t rows, int32_t cols) {
+AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnAnyBlock(
+    const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c, int32_t rows, int32_t cols) {
   // The line that lies furthest into the source: the last source row's for a
   // clockwise turn, which reads rows upwards, the block's last row's for a
   // counter-clockwise one. Its second half is read from 24 bytes in, 32 bytes
   // long.
-  const uint8_t *furthest =
-      BlockSource<kClockwise>(walk, r, c, rows, kClockwise ? 0 : cols - 1);
+  const uint8_t *furthest = BlockSource<kClockwise>(walk, r, c, rows, kClockwise ? 0 : cols - 1);
   const bool wide =
-      size_t(furthest - walk.src) + kPixelBytes * kHalfPixels + kHalfBytes <=
-      walk.srcBytes;
+      size_t(furthest - walk.src) + kPixelBytes * kHalfPixels + kHalfBytes <= walk.srcBytes;
   if (rows == kBlock && cols == kBlock && wide) {
-    TurnBlock<kClockwise>(walk, steps, r, c, rows, cols,
-                          BlockShape<true, true>());
+    TurnBlock<kClockwise>(walk, steps, r, c, rows, cols, BlockShape<true, true>());
   } else {
     TurnEdgeBlock<kClockwise>(walk, steps, r, c, rows, cols, wide);
   }
@@ -243,8 +225,8 @@ TurnAnyBlock(const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c,
 // column c. Always inlined: the compiler counts a function that only prefetches
 // as one without effects, and drops the calls to it.
 template <bool kClockwise>
-__attribute__((always_inline)) inline void
-PrefetchStep(const Walk &walk, int32_t band, int32_t bandRows, int32_t c) {
+__attribute__((always_inline)) inline void PrefetchStep(const Walk &walk, int32_t band,
+                                                        int32_t bandRows, int32_t c) {
   for (int32_t i = 0; i < kBlock; ++i) {
     const uint8_t *line = BlockSource<kClockwise>(walk, band, c, bandRows, i);
     for (int32_t b = 0; b < kPixelSize * bandRows; b += 64) {
@@ -253,8 +235,7 @@ PrefetchStep(const Walk &walk, int32_t band, int32_t bandRows, int32_t c) {
   }
   uint8_t *const first = walk.dest + kPixelBytes * size_t(c);
   for (int32_t j = 0; j < bandRows; ++j) {
-    _mm_prefetch(reinterpret_cast<const char *>(first + size_t(band + j) *
-                                                            walk.destStride),
+    _mm_prefetch(reinterpret_cast<const char *>(first + size_t(band + j) * walk.destStride),
                  _MM_HINT_ET0);
   }
 }
@@ -263,29 +244,34 @@ template <bool kClockwise, bool kPrefetch>
 AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn &turn) {
   const Walk walk(turn);
   const StepIndexes steps;
-  // Destination rows are source columns: width of them, each height pixels
-  // long.
-  for (int32_t band = 0; band < walk.width; band += kBandRows) {
+  // Destination rows are source columns: width of them, each height pixels long. The bands are
+  // taken from the source's right side to its left, and each step reads its part of a source row
+  // from left to right: walked the other way, large frames turn at half the speed, the processor's
+  // own prefetching working against the walk. For a clockwise turn that is from the last band up,
+  // and a band's blocks from its first row down; for a counter-clockwise one the other way round.
+  const int32_t lastBand = (walk.width - 1) / kBandRows * kBandRows;
+  for (int32_t n = 0; n <= lastBand; n += kBandRows) {
+    const int32_t band = kClockwise ? lastBand - n : n;
     const int32_t bandRows = std::min(kBandRows, walk.width - band);
+    const int32_t lastBlock = band + (bandRows - 1) / kBlock * kBlock;
     for (int32_t c = 0; c < walk.height; c += kBlock) {
       const int32_t ahead = c + kPrefetchSteps * kBlock;
       if (kPrefetch && ahead + kBlock <= walk.height) {
         PrefetchStep<kClockwise>(walk, band, bandRows, ahead);
       }
       const int32_t cols = std::min(kBlock, walk.height - c);
-      for (int32_t r = band; r < band + bandRows; r += kBlock) {
-        TurnAnyBlock<kClockwise>(walk, steps, r, c,
-                                 std::min(kBlock, walk.width - r), cols);
+      for (int32_t m = band; m <= lastBlock; m += kBlock) {
+        const int32_t r = kClockwise ? m : lastBlock - (m - band);
+        TurnAnyBlock<kClockwise>(walk, steps, r, c, std::min(kBlock, walk.width - r), cols);
       }
     }
   }
 }
 
-} // namespace
+}  // namespace
 
 AVROOTVIEW_AVX512 void CopyQuarterTurnAvx512(const QuarterTurn &turn) {
-  const bool large = SourceStride(turn) * static_cast<size_t>(turn.height) >
-                     kPrefetchFrameBytes;
+  const bool large = SourceStride(turn) * static_cast<size_t>(turn.height) > kPrefetchFrameBytes;
   if (turn.clockwise) {
     large ? TurnBands<true, true>(turn) : TurnBands<true, false>(turn);
   } else {
@@ -293,6 +279,6 @@ AVROOTVIEW_AVX512 void CopyQuarterTurnAvx512(const QuarterTurn &turn) {
   }
 }
 
-} // namespace korvane::av
+}  // namespace korvane::av
 
-#endif // AVROOTVIEW_AVX512
+#endif  // AVROOTVIEW_AVX512
