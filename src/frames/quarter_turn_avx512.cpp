@@ -9,19 +9,18 @@
 namespace korvane::av {
 namespace {
 
-// Blocks of sixteen destination rows by sixteen pixels: sixteen source lines of
-// sixteen pixels, transposed in registers.
+// Blocks of sixteen destination rows by sixteen pixels: sixteen source lines of sixteen pixels,
+// transposed in registers.
 constexpr int32_t kBlock = kAvx512Pixels;
-// Bands of this many destination rows are turned one after the other. Within a
-// band the walk goes down the destination columns, and at each step turns the
-// band's blocks side by side: the step reads 192 bytes of each of sixteen
-// source rows, whole cache lines that no later step reads again, and writes on
-// along each of the band's rows where the step before stopped.
+// Bands of this many destination rows are turned one after the other. Within a band the walk goes
+// down the destination columns, and at each step turns the band's blocks side by side: the step
+// reads 192 bytes of each of sixteen source rows, whole cache lines that no later step reads again,
+// and writes on along each of the band's rows where the step before stopped.
 constexpr int32_t kBandRows = 4 * kBlock;
-// Frames larger than this outgrow the shared cache together with their turned
-// copy, and the walk asks two steps ahead for the lines it will read and write:
-// the processor's own prefetching does not follow sixty-four rows written side
-// by side. Smaller frames run faster without the extra instructions.
+// Frames larger than this outgrow the shared cache together with their turned copy, and the walk
+// asks two steps ahead for the lines it will read and write: the processor's own prefetching does
+// not follow sixty-four rows written side by side. Smaller frames run faster without the extra
+// instructions.
 constexpr size_t kPrefetchFrameBytes = size_t{8} << 20;
 constexpr int32_t kPrefetchSteps = 2;
 // Half a block line: eight pixels, read as 32 bytes.
@@ -29,21 +28,19 @@ constexpr int32_t kHalfPixels = kBlock / 2;
 constexpr size_t kHalfBytes = 32;
 constexpr int32_t kPixelSize = int32_t(kPixelBytes);
 
-// The first transpose step, which pairs source lines i and i + 8, is made by
-// the loads: register i takes the first eight pixels of both lines, register i
-// + 8 the last eight, each line's pixels in one 32-byte half. Pixel k of such a
-// register lies at byte Gapped(k).
+// The first transpose step, which pairs source lines i and i + 8, is made by the loads: register i
+// takes the first eight pixels of both lines, register i + 8 the last eight, each line's pixels in
+// one 32-byte half. Pixel k of such a register lies at byte Gapped(k).
 constexpr int32_t Gapped(int32_t pixel) {
   return pixel < kHalfPixels ? kPixelSize * pixel
                              : int32_t(kHalfBytes) + kPixelSize * (pixel - kHalfPixels);
 }
 constexpr int32_t Packed(int32_t pixel) { return kPixelSize * pixel; }
 
-// The byte indexes of one transpose step for two-register byte permutes: bytes
-// 0 to 63 name the first register, 64 to 127 the second. The step at distance d
-// takes rows i and i + d and puts the blocks of d pixels that lie at even block
-// positions of the result from the first and the rest from the second: `low`
-// for row i, `high` for row i + d. The results are packed.
+// The byte indexes of one transpose step for two-register byte permutes: bytes 0 to 63 name the
+// first register, 64 to 127 the second. The step at distance d takes rows i and i + d and puts the
+// blocks of d pixels that lie at even block positions of the result from the first and the rest
+// from the second: `low` for row i, `high` for row i + d. The results are packed.
 struct TransposeStep {
   alignas(64) uint8_t low[64];
   alignas(64) uint8_t high[64];
@@ -91,11 +88,10 @@ AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], __m512i l
   }
 }
 
-// The turn's numbers as locals: every store through the destination could
-// change the record's fields, as far as the compiler knows, and they would be
-// read again after each one.
+// The turn's numbers as locals: every store through the destination could change the record's
+// fields, as far as the compiler knows, and they would be read again after each one.
 struct Walk {
-  explicit Walk(const QuarterTurn &turn)
+  explicit Walk(const QuarterTurn& turn)
       : dest(turn.dest),
         destStride(turn.destStride),
         src(turn.src),
@@ -104,54 +100,52 @@ struct Walk {
         width(turn.width),
         height(turn.height) {}
 
-  uint8_t *dest;
+  uint8_t* dest;
   size_t destStride;
-  const uint8_t *src;
+  const uint8_t* src;
   size_t srcStride;
   size_t srcBytes;
   int32_t width;
   int32_t height;
 };
 
-// The source pixel that starts line i of the block at destination (r, c),
-// `rows` pixels wide. Line i is destination column c + i; its pixels run along
-// destination rows r onwards for a clockwise turn, and backwards from r + rows
-// - 1 for a counter-clockwise one.
+// The source pixel that starts line i of the block at destination (r, c), `rows` pixels wide. Line
+// i is destination column c + i; its pixels run along destination rows r onwards for a clockwise
+// turn, and backwards from r + rows - 1 for a counter-clockwise one.
 template <bool kClockwise>
-inline const uint8_t *BlockSource(const Walk &walk, int32_t r, int32_t c, int32_t rows, int32_t i) {
+inline const uint8_t* BlockSource(const Walk& walk, int32_t r, int32_t c, int32_t rows, int32_t i) {
   const int32_t row = kClockwise ? walk.height - 1 - c - i : c + i;
   const int32_t column = kClockwise ? r : walk.width - r - rows;
   return walk.src + static_cast<size_t>(row) * walk.srcStride + kPixelBytes * size_t(column);
 }
 
-// How a block reads and writes: kWhole when it is sixteen rows by sixteen
-// pixels; kWide when every half line of it may be read as a whole 32 bytes,
-// which runs on past its pixels. The choice is made once a block: the compiler
-// would turn a choice made line by line into masked loads throughout, which the
-// processor runs much slower when they miss the cache.
+// How a block reads and writes: kWhole when it is sixteen rows by sixteen pixels; kWide when every
+// half line of it may be read as a whole 32 bytes, which runs on past its pixels. The choice is
+// made once a block: the compiler would turn a choice made line by line into masked loads
+// throughout, which the processor runs much slower when they miss the cache.
 template <bool kWhole, bool kWide>
 struct BlockShape {};
 
-// `pixels` pixels, at most eight, from `p` into a 32-byte half, the rest zero
-// unless `wide`.
-AVROOTVIEW_AVX512 inline __m256i LoadHalf(const uint8_t *p, int32_t pixels, bool wide) {
-  if (wide) return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+// `pixels` pixels, at most eight, from `p` into a 32-byte half, the rest zero unless `wide`.
+AVROOTVIEW_AVX512 inline __m256i LoadHalf(const uint8_t* p, int32_t pixels, bool wide) {
+  if (wide) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const int32_t bytes = kPixelSize * std::clamp(pixels, 0, kHalfPixels);
   return _mm256_maskz_loadu_epi8((__mmask32{1} << bytes) - 1, p);
 }
 
-// Turns the block of `rows` destination rows and `cols` pixels at destination
-// (r, c), both at most sixteen.
+// Turns the block of `rows` destination rows and `cols` pixels at destination (r, c), both at most
+// sixteen.
 template <bool kClockwise, bool kWhole, bool kWide>
-AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Walk &walk,
-                                                                       const StepIndexes &steps,
+AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Walk& walk,
+                                                                       const StepIndexes& steps,
                                                                        int32_t r, int32_t c,
                                                                        int32_t rows, int32_t cols,
                                                                        BlockShape<kWhole, kWide>) {
   if (kWhole) rows = cols = kBlock;
   const size_t destStride = walk.destStride;
-  const auto srcStep = static_cast<ptrdiff_t>(kClockwise ? -walk.srcStride : walk.srcStride);
-  const uint8_t *const line0 = BlockSource<kClockwise>(walk, r, c, rows, 0);
+  const auto stride = static_cast<ptrdiff_t>(walk.srcStride);
+  const ptrdiff_t srcStep = kClockwise ? -stride : stride;
+  const uint8_t* const line0 = BlockSource<kClockwise>(walk, r, c, rows, 0);
   __m512i lines[kBlock];
 #pragma GCC unroll 8
   for (int32_t i = 0; i < kHalfPixels; ++i) {
@@ -159,11 +153,11 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
 #pragma GCC unroll 2
     for (int32_t pair = 0; pair < 2; ++pair) {
       const int32_t line = i + pair * kHalfPixels;
-      const uint8_t *p = line0 + line * srcStep;
       if (!kWhole && line >= cols) {
         half[pair] = half[pair + 2] = _mm256_setzero_si256();
         continue;
       }
+      const uint8_t* p = line0 + line * srcStep;
       half[pair] = LoadHalf(p, rows, kWide);
       half[pair + 2] = LoadHalf(p + kPixelBytes * kHalfPixels, rows - kHalfPixels, kWide);
     }
@@ -173,15 +167,15 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
   TransposeStepAt<4>(lines, steps.low[0], steps.high[0]);
   TransposeStepAt<2>(lines, steps.low[1], steps.high[1]);
   TransposeStepAt<1>(lines, steps.low[2], steps.high[2]);
-  // A whole block may store the sixteen bytes after its pixels: the next block
-  // along the row writes them later, when the row goes on that far.
+  // A whole block may store the sixteen bytes after its pixels: the next block along the row writes
+  // them later, when the row goes on that far.
   const bool spill = cols == kBlock && c + kBlock + 6 <= walk.height;
-  uint8_t *const first = walk.dest + kPixelBytes * size_t(c);
+  uint8_t* const first = walk.dest + kPixelBytes * size_t(c);
 #pragma GCC unroll 16
   for (int32_t j = 0; j < kBlock; ++j) {
     if (!kWhole && j >= rows) break;
     const int32_t row = kClockwise ? r + j : r + rows - 1 - j;
-    uint8_t *p = first + static_cast<size_t>(row) * destStride;
+    uint8_t* p = first + static_cast<size_t>(row) * destStride;
     if (cols == kBlock) {
       StoreSixteen(p, lines[j], spill);
     } else {
@@ -190,11 +184,11 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
   }
 }
 
-// The blocks at the picture's edges, and those whose lines end too near the end
-// of the source to be read whole: few, and kept out of the walk's loop.
+// The blocks at the picture's edges, and those whose lines end too near the end of the source to be
+// read whole: few, and kept out of the walk's loop.
 template <bool kClockwise>
-AVROOTVIEW_AVX512 __attribute__((noinline)) void TurnEdgeBlock(const Walk &walk,
-                                                               const StepIndexes &steps, int32_t r,
+AVROOTVIEW_AVX512 __attribute__((noinline)) void TurnEdgeBlock(const Walk& walk,
+                                                               const StepIndexes& steps, int32_t r,
                                                                int32_t c, int32_t rows,
                                                                int32_t cols, bool wide) {
   if (wide) {
@@ -206,12 +200,11 @@ AVROOTVIEW_AVX512 __attribute__((noinline)) void TurnEdgeBlock(const Walk &walk,
 
 template <bool kClockwise>
 AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnAnyBlock(
-    const Walk &walk, const StepIndexes &steps, int32_t r, int32_t c, int32_t rows, int32_t cols) {
-  // The line that lies furthest into the source: the last source row's for a
-  // clockwise turn, which reads rows upwards, the block's last row's for a
-  // counter-clockwise one. Its second half is read from 24 bytes in, 32 bytes
-  // long.
-  const uint8_t *furthest = BlockSource<kClockwise>(walk, r, c, rows, kClockwise ? 0 : cols - 1);
+    const Walk& walk, const StepIndexes& steps, int32_t r, int32_t c, int32_t rows, int32_t cols) {
+  // The line that lies furthest into the source: the last source row's for a clockwise turn, which
+  // reads rows upwards, the block's last row's for a counter-clockwise one. Its second half is read
+  // from 24 bytes in, 32 bytes long.
+  const uint8_t* furthest = BlockSource<kClockwise>(walk, r, c, rows, kClockwise ? 0 : cols - 1);
   const bool wide =
       size_t(furthest - walk.src) + kPixelBytes * kHalfPixels + kHalfBytes <= walk.srcBytes;
   if (rows == kBlock && cols == kBlock && wide) {
@@ -221,27 +214,27 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnAnyBlock(
   }
 }
 
-// Asks for the source and destination lines of the band step at destination
-// column c. Always inlined: the compiler counts a function that only prefetches
-// as one without effects, and drops the calls to it.
+// Asks for the source and destination lines of the band step at destination column c. Always
+// inlined: the compiler counts a function that only prefetches as one without effects, and drops
+// the calls to it.
 template <bool kClockwise>
-__attribute__((always_inline)) inline void PrefetchStep(const Walk &walk, int32_t band,
+__attribute__((always_inline)) inline void PrefetchStep(const Walk& walk, int32_t band,
                                                         int32_t bandRows, int32_t c) {
   for (int32_t i = 0; i < kBlock; ++i) {
-    const uint8_t *line = BlockSource<kClockwise>(walk, band, c, bandRows, i);
+    const uint8_t* line = BlockSource<kClockwise>(walk, band, c, bandRows, i);
     for (int32_t b = 0; b < kPixelSize * bandRows; b += 64) {
-      _mm_prefetch(reinterpret_cast<const char *>(line + b), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(line + b), _MM_HINT_T0);
     }
   }
-  uint8_t *const first = walk.dest + kPixelBytes * size_t(c);
+  uint8_t* const first = walk.dest + kPixelBytes * size_t(c);
   for (int32_t j = 0; j < bandRows; ++j) {
-    _mm_prefetch(reinterpret_cast<const char *>(first + size_t(band + j) * walk.destStride),
+    _mm_prefetch(reinterpret_cast<const char*>(first + size_t(band + j) * walk.destStride),
                  _MM_HINT_ET0);
   }
 }
 
 template <bool kClockwise, bool kPrefetch>
-AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn &turn) {
+AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
   const Walk walk(turn);
   const StepIndexes steps;
   // Destination rows are source columns: width of them, each height pixels long. The bands are
@@ -270,7 +263,7 @@ AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn &turn) {
 
 }  // namespace
 
-AVROOTVIEW_AVX512 void CopyQuarterTurnAvx512(const QuarterTurn &turn) {
+AVROOTVIEW_AVX512 void CopyQuarterTurnAvx512(const QuarterTurn& turn) {
   const bool large = SourceStride(turn) * static_cast<size_t>(turn.height) > kPrefetchFrameBytes;
   if (turn.clockwise) {
     large ? TurnBands<true, true>(turn) : TurnBands<true, false>(turn);
