@@ -91,14 +91,15 @@ AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], __m512i l
 // The turn's numbers as locals: every store through the destination could change the record's
 // fields, as far as the compiler knows, and they would be read again after each one.
 struct Walk {
-  explicit Walk(const QuarterTurn& turn)
+  Walk(const QuarterTurn& turn, bool forward)
       : dest(turn.dest),
         destStride(turn.destStride),
         src(turn.src),
         srcStride(SourceStride(turn)),
         srcBytes(SourceStride(turn) * static_cast<size_t>(turn.height)),
         width(turn.width),
-        height(turn.height) {}
+        height(turn.height),
+        forward(forward) {}
 
   uint8_t* dest;
   size_t destStride;
@@ -107,6 +108,9 @@ struct Walk {
   size_t srcBytes;
   int32_t width;
   int32_t height;
+  // Whether the walk goes along the destination rows from their start, so that the bytes after a
+  // block are written later.
+  bool forward;
 };
 
 // The source pixel that starts line i of the block at destination (r, c), `rows` pixels wide. Line
@@ -169,7 +173,7 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
   TransposeStepAt<1>(lines, steps.low[2], steps.high[2]);
   // A whole block may store the sixteen bytes after its pixels: the next block along the row writes
   // them later, when the row goes on that far.
-  const bool spill = cols == kBlock && c + kBlock + 6 <= walk.height;
+  const bool spill = walk.forward && cols == kBlock && c + kBlock + 6 <= walk.height;
   uint8_t* const first = walk.dest + kPixelBytes * size_t(c);
 #pragma GCC unroll 16
   for (int32_t j = 0; j < kBlock; ++j) {
@@ -235,7 +239,11 @@ __attribute__((always_inline)) inline void PrefetchStep(const Walk& walk, int32_
 
 template <bool kClockwise, bool kPrefetch>
 AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
-  const Walk walk(turn);
+  // Large frames turned clockwise are walked from the destination rows' ends back, which reads the
+  // source from its first row to its last: reading upwards ran slower than the loss of the stores
+  // that spill onto the next block, which a walk backwards cannot make.
+  constexpr bool kBackward = kClockwise && kPrefetch;
+  const Walk walk(turn, !kBackward);
   const StepIndexes steps;
   // Destination rows are source columns: width of them, each height pixels long. The bands are
   // taken from the source's right side to its left, and each step reads its part of a source row
@@ -247,9 +255,11 @@ AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
     const int32_t band = kClockwise ? lastBand - n : n;
     const int32_t bandRows = std::min(kBandRows, walk.width - band);
     const int32_t lastBlock = band + (bandRows - 1) / kBlock * kBlock;
-    for (int32_t c = 0; c < walk.height; c += kBlock) {
-      const int32_t ahead = c + kPrefetchSteps * kBlock;
-      if (kPrefetch && ahead + kBlock <= walk.height) {
+    const int32_t lastStep = (walk.height - 1) / kBlock * kBlock;
+    for (int32_t k = 0; k <= lastStep; k += kBlock) {
+      const int32_t c = kBackward ? lastStep - k : k;
+      const int32_t ahead = kBackward ? c - kPrefetchSteps * kBlock : c + kPrefetchSteps * kBlock;
+      if (kPrefetch && ahead >= 0 && ahead + kBlock <= walk.height) {
         PrefetchStep<kClockwise>(walk, band, bandRows, ahead);
       }
       const int32_t cols = std::min(kBlock, walk.height - c);
