@@ -23,6 +23,14 @@ AVROOTVIEW_AVX512 inline __m512i LoadPixels(const uint8_t* p, int32_t pixels, bo
   return wide ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(PixelMask(pixels), p);
 }
 
+// Eight pixels, 24 bytes, in a 32-byte vector: as LoadPixels, for the first `pixels` pixels of
+// `p` (none when not positive, at most eight), or a plain 32-byte load when `wide`.
+AVROOTVIEW_AVX512 inline __m256i LoadEightPixels(const uint8_t* p, int32_t pixels, bool wide) {
+  if (wide) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const int32_t count = pixels < 0 ? 0 : pixels > 8 ? 8 : pixels;
+  return _mm256_maskz_loadu_epi8(static_cast<__mmask32>(PixelMask(count)), p);
+}
+
 // Sixteen pixels to `p`; when `spill`, with the sixteen bytes after them too, in one store.
 AVROOTVIEW_AVX512 inline void StoreSixteen(uint8_t* p, __m512i v, bool spill) {
   if (spill) {

@@ -130,13 +130,6 @@ inline const uint8_t* BlockSource(const Walk& walk, int32_t r, int32_t c, int32_
 template <bool kWhole, bool kWide>
 struct BlockShape {};
 
-// `pixels` pixels, at most eight, from `p` into a 32-byte half, the rest zero unless `wide`.
-AVROOTVIEW_AVX512 inline __m256i LoadHalf(const uint8_t* p, int32_t pixels, bool wide) {
-  if (wide) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const int32_t bytes = kPixelSize * std::clamp(pixels, 0, kHalfPixels);
-  return _mm256_maskz_loadu_epi8((__mmask32{1} << bytes) - 1, p);
-}
-
 // Turns the block of `rows` destination rows and `cols` pixels at destination (r, c), both at most
 // sixteen.
 template <bool kClockwise, bool kWhole, bool kWide>
@@ -162,8 +155,8 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
         continue;
       }
       const uint8_t* p = line0 + line * srcStep;
-      half[pair] = LoadHalf(p, rows, kWide);
-      half[pair + 2] = LoadHalf(p + kPixelBytes * kHalfPixels, rows - kHalfPixels, kWide);
+      half[pair] = LoadEightPixels(p, rows, kWide);
+      half[pair + 2] = LoadEightPixels(p + kPixelBytes * kHalfPixels, rows - kHalfPixels, kWide);
     }
     lines[i] = _mm512_inserti64x4(_mm512_castsi256_si512(half[0]), half[1], 1);
     lines[i + kHalfPixels] = _mm512_inserti64x4(_mm512_castsi256_si512(half[2]), half[3], 1);
