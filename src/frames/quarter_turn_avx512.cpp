@@ -211,22 +211,39 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnAnyBlock(
   }
 }
 
-// Asks for the source and destination lines of the band step at destination column c. Always
-// inlined: the compiler counts a function that only prefetches as one without effects, and drops
-// the calls to it.
-template <bool kClockwise>
-__attribute__((always_inline)) inline void PrefetchStep(const Walk& walk, int32_t band,
-                                                        int32_t bandRows, int32_t c) {
-  for (int32_t i = 0; i < kBlock; ++i) {
-    const uint8_t* line = BlockSource<kClockwise>(walk, band, c, bandRows, i);
+// Asks for the lines that the band step at destination column `ahead` will read and write, block
+// `index` of the band's `blocks` taking its share: part of the sixteen source lines, and its own
+// destination rows, `rows` from r. Spread between the blocks, the prefetches run faster than all at
+// once, which hold up the blocks' own loads. In a whole band the numbers are constants and the
+// source loops unroll. Always inlined: the compiler counts a function that only prefetches as one
+// without effects, and drops the calls to it.
+template <bool kClockwise, bool kWholeBand>
+__attribute__((always_inline)) inline void PrefetchShare(const Walk& walk, int32_t band,
+                                                         int32_t bandRows, int32_t ahead,
+                                                         int32_t index, int32_t blocks, int32_t r,
+                                                         int32_t rows) {
+  if (kWholeBand) {
+    bandRows = kBandRows;
+    blocks = kBandRows / kBlock;
+    rows = kBlock;
+  }
+  const int32_t firstLine = kBlock * index / blocks;
+  const auto stride = static_cast<ptrdiff_t>(walk.srcStride);
+  const uint8_t* line = BlockSource<kClockwise>(walk, band, ahead, bandRows, firstLine);
+#pragma GCC unroll 4
+  for (int32_t i = firstLine; i < kBlock * (index + 1) / blocks;
+       ++i, line += kClockwise ? -stride : stride) {
+#pragma GCC unroll 3
     for (int32_t b = 0; b < kPixelSize * bandRows; b += 64) {
       _mm_prefetch(reinterpret_cast<const char*>(line + b), _MM_HINT_T0);
     }
   }
-  uint8_t* const first = walk.dest + kPixelBytes * size_t(c);
-  for (int32_t j = 0; j < bandRows; ++j) {
-    _mm_prefetch(reinterpret_cast<const char*>(first + size_t(band + j) * walk.destStride),
-                 _MM_HINT_ET0);
+  // Of the block's bytes in a destination row, the one the walk reaches last: the line of the
+  // other end is the line the step before asked for, or this same one.
+  const size_t last = walk.forward ? kPixelBytes * kBlock - 1 : 0;
+  const uint8_t* row = walk.dest + kPixelBytes * size_t(ahead) + last + size_t(r) * walk.destStride;
+  for (int32_t j = 0; j < rows; ++j, row += walk.destStride) {
+    _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
   }
 }
 
@@ -248,17 +265,25 @@ AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
     const int32_t band = kClockwise ? lastBand - n : n;
     const int32_t bandRows = std::min(kBandRows, walk.width - band);
     const int32_t lastBlock = band + (bandRows - 1) / kBlock * kBlock;
+    const int32_t blocks = (bandRows + kBlock - 1) / kBlock;
     const int32_t lastStep = (walk.height - 1) / kBlock * kBlock;
     for (int32_t k = 0; k <= lastStep; k += kBlock) {
       const int32_t c = kBackward ? lastStep - k : k;
       const int32_t ahead = kBackward ? c - kPrefetchSteps * kBlock : c + kPrefetchSteps * kBlock;
-      if (kPrefetch && ahead >= 0 && ahead + kBlock <= walk.height) {
-        PrefetchStep<kClockwise>(walk, band, bandRows, ahead);
-      }
+      const bool prefetch = kPrefetch && ahead >= 0 && ahead + kBlock <= walk.height;
       const int32_t cols = std::min(kBlock, walk.height - c);
       for (int32_t m = band; m <= lastBlock; m += kBlock) {
         const int32_t r = kClockwise ? m : lastBlock - (m - band);
-        TurnAnyBlock<kClockwise>(walk, steps, r, c, std::min(kBlock, walk.width - r), cols);
+        const int32_t rows = std::min(kBlock, walk.width - r);
+        if (prefetch) {
+          const int32_t index = (m - band) / kBlock;
+          if (bandRows == kBandRows) {
+            PrefetchShare<kClockwise, true>(walk, band, bandRows, ahead, index, blocks, r, rows);
+          } else {
+            PrefetchShare<kClockwise, false>(walk, band, bandRows, ahead, index, blocks, r, rows);
+          }
+        }
+        TurnAnyBlock<kClockwise>(walk, steps, r, c, rows, cols);
       }
     }
   }
