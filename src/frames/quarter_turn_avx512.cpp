@@ -228,22 +228,23 @@ __attribute__((always_inline)) inline void PrefetchShare(const Walk& walk, int32
     rows = kBlock;
   }
   const int32_t firstLine = kBlock * index / blocks;
+  const int32_t lines = kBlock * (index + 1) / blocks - firstLine;
   const auto stride = static_cast<ptrdiff_t>(walk.srcStride);
-  const uint8_t* line = BlockSource<kClockwise>(walk, band, ahead, bandRows, firstLine);
+  const ptrdiff_t srcStep = kClockwise ? -stride : stride;
+  const uint8_t* const source = BlockSource<kClockwise>(walk, band, ahead, bandRows, firstLine);
 #pragma GCC unroll 4
-  for (int32_t i = firstLine; i < kBlock * (index + 1) / blocks;
-       ++i, line += kClockwise ? -stride : stride) {
+  for (int32_t i = 0; i < lines; ++i) {
 #pragma GCC unroll 3
     for (int32_t b = 0; b < kPixelSize * bandRows; b += 64) {
-      _mm_prefetch(reinterpret_cast<const char*>(line + b), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(source + i * srcStep + b), _MM_HINT_T0);
     }
   }
   // Of the block's bytes in a destination row, the one the walk reaches last: the line of the
   // other end is the line the step before asked for, or this same one.
   const size_t last = walk.forward ? kPixelBytes * kBlock - 1 : 0;
-  const uint8_t* row = walk.dest + kPixelBytes * size_t(ahead) + last + size_t(r) * walk.destStride;
-  for (int32_t j = 0; j < rows; ++j, row += walk.destStride) {
-    _mm_prefetch(reinterpret_cast<const char*>(row), _MM_HINT_T0);
+  const uint8_t* const dest = walk.dest + kPixelBytes * size_t(ahead) + last;
+  for (int32_t j = r; j < r + rows; ++j) {
+    _mm_prefetch(reinterpret_cast<const char*>(dest + size_t(j) * walk.destStride), _MM_HINT_T0);
   }
 }
 
