@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "allocation_count.h"
 #include "bench_ratios.h"
 #include "compose/back_buffer.h"
 #include "compose/compose_views.h"
@@ -33,6 +32,7 @@
 #include "noise.h"
 #include "offscreen_state.h"
 #include "state/root_view_state.h"
+#include "support/allocation_counter.h"
 #include "views/view_registry.h"
 
 #ifdef AVROOTVIEW_WITH_LIBYUV
@@ -126,11 +126,11 @@ void Ours(benchmark::State& state, const PassCase& c) {
   Scene scene(c);
   scene.Compose();
   // Counted around each pass alone: the benchmark's own loop may allocate.
-  int64_t allocations = 0;
+  size_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = AllocationCount();
+    const testing::AllocationCount count;
     scene.Compose();
-    allocations += AllocationCount() - before;
+    allocations += count.Allocations();
     benchmark::ClobberMemory();
   }
   CountPasses(state, c);

@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "allocation_count.h"
 #include "bench_ratios.h"
-#include "compose/drawing/drawing_layer.h"
 #include "frames/clock.h"
 #include "frames/render_frame.h"
 #include "frames/rotate.h"
-#include "korvane/av/host_window.h"
 #include "noise.h"
+#include "offscreen_state.h"
 #include "state/root_view_state.h"
+#include "support/allocation_counter.h"
 #include "views/view_registry.h"
 
 #ifdef AVROOTVIEW_WITH_OPENCV
@@ -32,7 +31,6 @@
 namespace {
 
 using namespace korvane::av;
-using bench::AllocationCount;
 using bench::Noise;
 using bench::Verdict;
 
@@ -66,15 +64,12 @@ void Measure(benchmark::State& state, uint32_t bytes, Body body) {
 // A root view's state over an off-screen window, with one view and one frame for it.
 class Ingestion {
  public:
-  Ingestion(const Size& size, int32_t rotate)
-      : window_(AVAPI_CreateOffscreenWindow(64, 48)), pixels_(Noise(size.Bytes())) {
-    state_.window = window_;
+  Ingestion(const Size& size, int32_t rotate) : pixels_(Noise(size.Bytes())) {
     const ViewLayout layout{VIEW_MODE_STRETCH, false, 0, 0, 64, 48, 0};
     SetView(state_, "cam", 0, &layout);
     frame_ = VideoFrame{"cam", FRAME_FORMAT_RGB24, size.width,    size.height, {}, rotate,
                         0,     size.Bytes(),       pixels_.data()};
   }
-  ~Ingestion() { AVAPI_DestroyOffscreenWindow(window_); }
 
   void Render() {
     // As if a composition had just happened: the throttle skips.
@@ -83,8 +78,8 @@ class Ingestion {
   }
 
  private:
-  RootViewState state_{drawing::PlatformDrawingLayer()};
-  HWND window_;
+  bench::OffscreenState offscreen_{64, 48, RGB(0, 0, 0)};
+  RootViewState& state_ = offscreen_.state;
   std::vector<uint8_t> pixels_;
   VideoFrame frame_{};
 };
@@ -93,11 +88,11 @@ void IngestFrames(benchmark::State& state, const Size& size, int32_t rotate) {
   Ingestion ingestion(size, rotate);
   ingestion.Render();
   // Counted around each frame alone: the benchmark's own loop may allocate.
-  int64_t allocations = 0;
+  size_t allocations = 0;
   Measure(state, size.Bytes(), [&] {
-    const int64_t before = AllocationCount();
+    const testing::AllocationCount count;
     ingestion.Render();
-    allocations += AllocationCount() - before;
+    allocations += count.Allocations();
   });
   state.counters["allocs/frame"] = static_cast<double>(allocations) / state.iterations();
 }

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench_ratios.h"
 #include "compose/drawing/soft/dib/dib_transfer.h"
+#include "noise.h"
 #include "support/bgr24_bitmap.h"
 
 #ifdef AVROOTVIEW_WITH_OPENCV
@@ -26,6 +26,7 @@
 
 namespace {
 
+using korvane::av::bench::Noise;
 using korvane::av::drawing::soft::Surface;
 using korvane::av::drawing::soft::TransferDib;
 using korvane::av::testing::Bgr24Stride;
@@ -53,10 +54,8 @@ struct Scene {
   explicit Scene(const Case& c)
       : c(c),
         stride(Bgr24Stride(c.srcWidth)),
-        picture(stride * size_t(c.srcHeight)),
+        picture(Noise(stride * size_t(c.srcHeight))),
         output(c.OutputBytes()) {
-    std::mt19937 engine(7);
-    for (uint8_t& byte : picture) byte = uint8_t(engine());
     info = TopDownBgr24Info(c.srcWidth, c.srcHeight);
   }
 

@@ -41,9 +41,8 @@ AVROOTVIEW_AVX512 inline void StoreSixteen(uint8_t* p, __m512i v, bool spill) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(v, 2));
 }
 
-// The first `pixels` pixels of `v` to `p`, and nothing after them.
+// The first `pixels` pixels of `v`, fewer than sixteen, to `p`, and nothing after them.
 AVROOTVIEW_AVX512 inline void StorePixels(uint8_t* p, __m512i v, int32_t pixels) {
-  if (pixels == kAvx512Pixels) return StoreSixteen(p, v, false);
   _mm512_mask_storeu_epi8(p, PixelMask(pixels), v);
 }
 

@@ -15,8 +15,7 @@ struct Avx512Turns {
 }  // namespace
 
 const RotationKernels& Avx512RotationKernels() {
-  static const RotationKernels kernels =
-      MakeRotationKernels<Avx512Turns>("avx512", PortableRotationKernels().copy[0]);
+  static const RotationKernels kernels = MakeRotationKernels<Avx512Turns>("avx512");
   return kernels;
 }
 

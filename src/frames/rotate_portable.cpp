@@ -7,9 +7,7 @@
 #include "frames/rotation_set.h"
 
 namespace korvane::av {
-namespace {
 
-// Every set copies an unturned picture so: nothing beats the C library's copy.
 void CopyUnturned(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
                   int32_t height) {
   if (width <= 0 || height <= 0) return;
@@ -24,6 +22,8 @@ void CopyUnturned(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t 
   }
 }
 
+namespace {
+
 struct PortableTurns {
   static void Quarter(const QuarterTurn& turn) { CopyQuarterTurnTiles(turn, 0, turn.width, 0); }
   static constexpr auto Half = CopyHalfTurnRows;
@@ -32,8 +32,7 @@ struct PortableTurns {
 }  // namespace
 
 const RotationKernels& PortableRotationKernels() {
-  static const RotationKernels kernels =
-      MakeRotationKernels<PortableTurns>("portable", CopyUnturned);
+  static const RotationKernels kernels = MakeRotationKernels<PortableTurns>("portable");
   return kernels;
 }
 

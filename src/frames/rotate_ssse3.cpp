@@ -24,8 +24,7 @@ struct Ssse3Turns {
 }  // namespace
 
 const RotationKernels& Ssse3RotationKernels() {
-  static const RotationKernels kernels =
-      MakeRotationKernels<Ssse3Turns>("ssse3", PortableRotationKernels().copy[0]);
+  static const RotationKernels kernels = MakeRotationKernels<Ssse3Turns>("ssse3");
   return kernels;
 }
 

@@ -10,6 +10,9 @@
 
 namespace korvane::av {
 
+// The unturned copy of every set: nothing beats the C library's copy.
+RotationCopy CopyUnturned;
+
 // The table's entries over Turns, whose kernels take positive sizes only:
 //   static void Quarter(const QuarterTurn& turn);
 //   static void Half(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
@@ -18,10 +21,11 @@ template <typename Turns>
 struct TurnEntries {
   static bool Empty(int32_t width, int32_t height) { return width <= 0 || height <= 0; }
 
-  static void Clockwise(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
-                        int32_t height) {
+  template <bool kClockwise>
+  static void Quarter(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
+                      int32_t height) {
     if (Empty(width, height)) return;
-    Turns::Quarter(QuarterTurn{dest, destStride, src, width, height, true});
+    Turns::Quarter(QuarterTurn{dest, destStride, src, width, height, kClockwise});
   }
 
   static void Half(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
@@ -29,20 +33,15 @@ struct TurnEntries {
     if (Empty(width, height)) return;
     Turns::Half(dest, destStride, src, width, height);
   }
-
-  static void CounterClockwise(uint8_t* dest, size_t destStride, const uint8_t* src, int32_t width,
-                               int32_t height) {
-    if (Empty(width, height)) return;
-    Turns::Quarter(QuarterTurn{dest, destStride, src, width, height, false});
-  }
 };
 
-// A set whose turns are those of Turns and whose unturned copy is `unturned`.
+// The set whose turns are those of Turns.
 template <typename Turns>
-RotationKernels MakeRotationKernels(const char* name, RotationCopy* unturned) {
+RotationKernels MakeRotationKernels(const char* name) {
+  using Entries = TurnEntries<Turns>;
   return {name,
-          {unturned, TurnEntries<Turns>::Clockwise, TurnEntries<Turns>::Half,
-           TurnEntries<Turns>::CounterClockwise}};
+          {CopyUnturned, Entries::template Quarter<true>, Entries::Half,
+           Entries::template Quarter<false>}};
 }
 
 }  // namespace korvane::av
