@@ -1,6 +1,6 @@
 #include "compose/drawing/soft/objects/bitmap_pixels.h"
 
-#include <algorithm>
+#include "compose/drawing/soft/surface/rect_math.h"
 
 namespace korvane::av::drawing::soft {
 
@@ -12,10 +12,8 @@ Surface BitmapPixels::AsSurface() {
 
 void BitmapPixels::Fill(const RECT& area, COLORREF color) {
   const Surface surface = buffer_.AsSurface();
-  const RECT clipped{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
-                     std::min<LONG>(area.right, surface.width),
-                     std::min<LONG>(area.bottom, surface.height)};
-  if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) return;
+  const RECT clipped = ClipToSize(area, surface.width, surface.height);
+  if (IsEmpty(clipped)) return;
   // A fill over all of the waiting one hides it: the waiting one need never be painted.
   if (pending_.Waiting() && pending_.Within(clipped)) {
     pending_.Drop();

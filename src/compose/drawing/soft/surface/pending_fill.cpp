@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "compose/drawing/soft/surface/rect_math.h"
 #include "compose/drawing/soft/surface/surface_ops.h"
 
 namespace korvane::av::drawing::soft {
-namespace {
-
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-RECT Intersection(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
-}  // namespace
 
 void PendingFill::Start(const RECT& area, COLORREF color) {
-  waiting_ = !Empty(area);
+  waiting_ = !IsEmpty(area);
   area_ = area;
   color_ = color;
   coveredCount_ = 0;
@@ -26,7 +17,7 @@ void PendingFill::Start(const RECT& area, COLORREF color) {
 
 void PendingFill::Cover(const RECT& drawn) {
   const RECT part = Intersection(drawn, area_);
-  if (waiting_ && !Empty(part)) covered_[coveredCount_++] = part;
+  if (waiting_ && !IsEmpty(part)) covered_[coveredCount_++] = part;
 }
 
 bool PendingFill::Within(const RECT& area) const {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "compose/drawing/soft/surface/rect_math.h"
 #include "compose/drawing/soft/x11/x11_sigpipe_guard.h"
 
 namespace korvane::av::drawing::soft {
@@ -19,15 +20,6 @@ void MakeOpaque(const Surface& surface, const RECT& area) {
     uint8_t* row = surface.bits + static_cast<size_t>(y) * surface.stride;
     for (LONG x = area.left; x < area.right; ++x) row[static_cast<size_t>(x) * 4 + 3] = 0xff;
   }
-}
-
-bool IsEmpty(const RECT& area) { return area.left >= area.right || area.top >= area.bottom; }
-
-RECT Union(const RECT& a, const RECT& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
 }
 
 template <typename Reply>
@@ -103,8 +95,7 @@ void X11Window::Draw(const RECT& area, const DrawCall& draw) {
   client.width = width;
   client.height = height;
   draw(client);
-  const RECT shown{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
-                   std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
+  const RECT shown = ClipToSize(area, width, height);
   if (IsEmpty(shown)) return;
   if (format_ == X11PixelFormat::kBgra) MakeOpaque(client, shown);
   unshown_ = Union(unshown_, shown);
