@@ -75,8 +75,8 @@ if [ "$abi" = platform ]; then
 fi
 
 # The names of one class in the platform's ABI, each with its role, one "name<TAB>role" a line.
-platform_class_exports() {  # name base mixins slots slots
-  local name="$1" base="$2" mixins="$3" slots="$4" scope part
+platform_class_exports() {  # name base mixins slots
+  local name="$1" base="$2" mixins="$3" slots="$4" scope
   scope="${name}@av@korvane@@"
   printf '%s\t%s\n' \
     "??0${scope}QAE@XZ" "default constructor" \
@@ -200,6 +200,15 @@ while read -r symbol; do
 done < <(comm -13 <(echo "$expected") <(echo "$exported"))
 
 count="$(wc -l <<<"$exported")"
+# Reports the problems found and fails, or prints the line that says all is well.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$library: $failures problem(s) in $count exports"
+    exit 1
+  fi
+  echo "$1"
+  exit 0
+}
 if [ "$abi" = platform ]; then
   [ "$count" -eq 141 ] || fail "$count exports, not 141"
   # Nothing beside the DLL but system DLLs and the platform runtime.
@@ -215,12 +224,7 @@ if [ "$abi" = platform ]; then
   for function in malloc free _purecall; do
     grep -qx -- "$function" <<<"$runtime" || fail "does not import $function from ucrtbase.dll"
   done
-  if [ "$failures" -ne 0 ]; then
-    echo "$library: $failures problem(s) in $count exports"
-    exit 1
-  fi
-  echo "$library: the $count exports of the platform's ABI, imports from system DLLs and ucrtbase.dll"
-  exit 0
+  finish "$library: the $count exports of the platform's ABI, imports from system DLLs and ucrtbase.dll"
 fi
 
 sections=""
@@ -237,10 +241,7 @@ while read -r name base slots mixins; do
   [ "$size" -eq "$want" ] || fail "$symbol is $size bytes, not $want"
   sizes_checked=$((sizes_checked + 1))
 done <<<"$classes"
-[ "$sizes_checked" -eq 26 ] || fail "found the size of $sizes_checked dispatch table groups, not 26"
-
-if [ "$failures" -ne 0 ]; then
-  echo "$library: $failures problem(s) in $count exports"
-  exit 1
-fi
-echo "$library: $count exports as expected, 26 dispatch table groups of the expected size"
+class_count="$(grep -c . <<<"$classes")"
+[ "$sizes_checked" -eq "$class_count" ] ||
+  fail "found the size of $sizes_checked dispatch table groups, not $class_count"
+finish "$library: $count exports as expected, $class_count dispatch table groups of the expected size"

@@ -24,12 +24,10 @@ Result GuardEntry(Result onFailure, Body&& body) {
 
 template <typename Body>
 void GuardEntry(Body&& body) {
-  try {
+  GuardEntry(false, [&] {
     body();
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-  }
+    return true;
+  });
 }
 
 }  // namespace korvane::av

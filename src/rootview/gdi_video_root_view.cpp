@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "compose/back_buffer.h"
-#include "compose/drawing/drawing_layer.h"
 #include "entry/entry_guard.h"
 #include "frames/render_frame.h"
 #include "rootview/attach_window.h"

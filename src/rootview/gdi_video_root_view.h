@@ -5,6 +5,7 @@
 #include <string>
 
 #include "korvane/av/av_interfaces.h"
+#include "rootview/renderer_kind.h"
 #include "state/root_view_state.h"
 
 namespace korvane::av {
@@ -38,9 +39,6 @@ class GDIVideoRootView final : public AVVideoRootView {
 
   RootViewState state_;
 };
-
-// Renderer kind that GetRendererKind reports for the GDI root view.
-constexpr int32_t kGdiRendererKind = 2;
 
 }  // namespace korvane::av
 

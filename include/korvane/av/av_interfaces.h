@@ -519,7 +519,7 @@ class AV_API AVVideoRootView {
   AVVideoRootView(const AVVideoRootView& other);
   AVVideoRootView& operator=(const AVVideoRootView& other);
 
-  // A new root view of the module's own kind; never null.
+  // A new root view of the module's own kind; null only when memory is short.
   static AVVideoRootView* CreateInstance();
 
   // Attaches the window to draw into; false, and no window, when the handle is not a window.

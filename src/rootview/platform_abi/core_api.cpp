@@ -10,7 +10,6 @@
 #include "entry/entry_guard.h"
 #include "frames/render_frame.h"
 #include "rootview/attach_window.h"
-#include "rootview/gdi_video_root_view.h"
 #include "rootview/view_operations.h"
 #include "views/view_registry.h"
 
@@ -42,8 +41,6 @@ AvCore* AvCoreCreate(void) {
 
 void AvCoreDestroy(AvCore* core) { delete core; }
 
-int32_t AvCoreRendererKind(void) { return korvane::av::kGdiRendererKind; }
-
 bool AvCoreInit(AvCore* core, HWND window) { return AttachWindow(core->state, window); }
 
 void AvCoreUninit(AvCore* core) { ReleaseDrawingObjects(core->state); }
@@ -53,7 +50,6 @@ void AvCoreSetBackgroundColor(AvCore* core, COLORREF color) {
 }
 
 void AvCoreRenderFrame(AvCore* core, const AvCoreFrame* frame) {
-  if (frame == nullptr) return;
   GuardEntry([&] {
     // Everything but the identifier, which is read where the host keeps it.
     korvane::av::VideoFrame fields{};
@@ -101,7 +97,10 @@ void AvCoreRemoveAllViews(AvCore* core, bool redraw) {
 
 bool AvCoreHasView(AvCore* core, const char* identifier, uint32_t identifierLength,
                    int32_t videoSrcType) {
-  return HasView(core->state, Bytes(identifier, identifierLength), videoSrcType);
+  // Looking up may rebuild the index, which allocates.
+  return GuardEntry(false, [&] {
+    return HasView(core->state, Bytes(identifier, identifierLength), videoSrcType);
+  });
 }
 
 }  // extern "C"

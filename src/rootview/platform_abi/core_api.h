@@ -7,6 +7,7 @@
 #ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H
 #define AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "korvane/av/av_interfaces.h"
@@ -36,11 +37,10 @@ typedef bool (*AvCoreIdentifierSink)(void* target, const char* bytes, uint32_t l
 AvCore* AvCoreCreate(void);
 // Frees the state with its views and its drawing objects.
 void AvCoreDestroy(AvCore* core);
-int32_t AvCoreRendererKind(void);
 bool AvCoreInit(AvCore* core, HWND window);
 void AvCoreUninit(AvCore* core);
 void AvCoreSetBackgroundColor(AvCore* core, COLORREF color);
-// A null frame is ignored, as RenderFrame ignores one.
+// `frame` is not null: the boundary drops a null frame before it gets here.
 void AvCoreRenderFrame(AvCore* core, const AvCoreFrame* frame);
 int32_t AvCoreGetViewCount(AvCore* core);
 // Hands the identifier to `sink` first; the source type and layout are written only after it
@@ -57,8 +57,15 @@ bool AvCoreHasView(AvCore* core, const char* identifier, uint32_t identifierLeng
 
 }  // extern "C"
 
-static_assert(sizeof(korvane::av::ViewLayout) == 28 && alignof(korvane::av::ViewLayout) == 4,
-              "ViewLayout crosses the C interface as it is");
+// ViewLayout crosses the C interface as it is, so both compilers check its layout.
+static_assert(offsetof(korvane::av::ViewLayout, mode) == 0);
+static_assert(offsetof(korvane::av::ViewLayout, fullscreen) == 4);
+static_assert(offsetof(korvane::av::ViewLayout, x) == 8);
+static_assert(offsetof(korvane::av::ViewLayout, y) == 12);
+static_assert(offsetof(korvane::av::ViewLayout, width) == 16);
+static_assert(offsetof(korvane::av::ViewLayout, height) == 20);
+static_assert(offsetof(korvane::av::ViewLayout, zOrder) == 24);
+static_assert(sizeof(korvane::av::ViewLayout) == 28 && alignof(korvane::av::ViewLayout) == 4);
 static_assert(sizeof(AvCoreFrame) == 36, "both compilers lay out AvCoreFrame alike");
 
 #endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H

@@ -12,13 +12,15 @@
 #include "rootview/platform_abi/host_string.h"
 #include "rootview/platform_abi/interface_members.h"
 #include "rootview/platform_abi/runtime.h"
+#include "rootview/renderer_kind.h"
 
 #pragma comment(linker, "/EXPORT:?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ")
 #pragma comment(linker, "/EXPORT:AVAPI_CreateInstance")
 
 namespace korvane::av {
 
-// The records as the host lays them out: the platform's string first, then 32-bit fields.
+// The frame as the host lays it out: the platform's string first, then 32-bit fields. ViewLayout
+// is checked where it crosses to the internals, in core_api.h.
 static_assert(offsetof(VideoFrame, identifier) == 0);
 static_assert(offsetof(VideoFrame, colorFormat) == 24);
 static_assert(offsetof(VideoFrame, width) == 28);
@@ -29,14 +31,6 @@ static_assert(offsetof(VideoFrame, videoSrcType) == 48);
 static_assert(offsetof(VideoFrame, dataSize) == 52);
 static_assert(offsetof(VideoFrame, data) == 56);
 static_assert(sizeof(VideoFrame) == 60 && alignof(VideoFrame) == 4);
-static_assert(offsetof(ViewLayout, mode) == 0);
-static_assert(offsetof(ViewLayout, fullscreen) == 4);
-static_assert(offsetof(ViewLayout, x) == 8);
-static_assert(offsetof(ViewLayout, y) == 12);
-static_assert(offsetof(ViewLayout, width) == 16);
-static_assert(offsetof(ViewLayout, height) == 20);
-static_assert(offsetof(ViewLayout, zOrder) == 24);
-static_assert(sizeof(ViewLayout) == 28 && alignof(ViewLayout) == 4);
 
 namespace platform {
 namespace {
@@ -61,7 +55,7 @@ void AV_THISCALL Uninit(RootViewObject* self) { AvCoreUninit(self->core); }
 
 void AV_THISCALL Release(RootViewObject* self) { DeletingDestructor(self, kFreeStorage); }
 
-int32_t AV_THISCALL GetRendererKind(RootViewObject* /*self*/) { return AvCoreRendererKind(); }
+int32_t AV_THISCALL GetRendererKind(RootViewObject* /*self*/) { return kGdiRendererKind; }
 
 void AV_THISCALL SetBackgroundColor(RootViewObject* self, COLORREF color) {
   AvCoreSetBackgroundColor(self->core, color);
