@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "compose/back_buffer.h"
 #include "compose/compose_views.h"
 #include "compose/dest_rect.h"
-#include "compose/drawing/drawing_layer.h"
 #include "compose/drawing/soft/dib/dib_rows.h"
 #include "frames/clock.h"
 #include "frames/render_frame.h"

@@ -46,15 +46,10 @@ RECT SpannedRect(int x, int y, int width, int height) {
               clamp(std::max<int64_t>(x, x2)), clamp(std::max<int64_t>(y, y2))};
 }
 
-// Runs `draw` on the target's pixels: the bitmap's, held for the while, or the window's, which
-// then shows `area`.
-void DrawInto(const DrawTarget& target, const RECT& area, const soft::DrawCall& draw) {
-  if (target.bitmap) {
-    std::lock_guard<std::mutex> lock(target.bitmap->drawing);
-    draw(target.bitmap->pixels.AsSurface());
-  } else if (target.window) {
-    target.window->Draw(area, draw);
-  }
+// Runs `draw` on the pixels of a target that is no bitmap: a window's, which then shows `area`.
+// Each operation draws into a bitmap target its own way.
+void DrawIntoWindow(const DrawTarget& target, const RECT& area, const soft::DrawCall& draw) {
+  if (target.window) target.window->Draw(area, draw);
 }
 
 // Every operation runs guarded (entry/entry_guard.h): one that runs out of memory gives
@@ -134,8 +129,8 @@ class SoftDrawingLayer final : public DrawingLayer {
         target->bitmap->pixels.Fill(*rect, *color);
         return 1;
       }
-      DrawInto(*target, *rect,
-               [&](const Surface& surface) { FillSurface(surface, *rect, *color); });
+      DrawIntoWindow(*target, *rect,
+                     [&](const Surface& surface) { FillSurface(surface, *rect, *color); });
       return 1;
     });
   }
@@ -161,11 +156,11 @@ class SoftDrawingLayer final : public DrawingLayer {
         return rows;
       }
       int rows = 0;
-      DrawInto(*target, SpannedRect(destX, destY, destWidth, destHeight),
-               [&](const Surface& surface) {
-                 rows = soft::TransferDib(surface, destX, destY, destWidth, destHeight, srcX,
-                                          srcY, srcWidth, srcHeight, bits, info, mode);
-               });
+      DrawIntoWindow(*target, SpannedRect(destX, destY, destWidth, destHeight),
+                     [&](const Surface& surface) {
+                       rows = soft::TransferDib(surface, destX, destY, destWidth, destHeight,
+                                                srcX, srcY, srcWidth, srcHeight, bits, info, mode);
+                     });
       return rows;
     });
   }
@@ -194,9 +189,10 @@ class SoftDrawingLayer final : public DrawingLayer {
       }
       std::lock_guard<std::mutex> lock(from.drawing);
       const Surface pixels = from.pixels.AsSurface();
-      DrawInto(*target, SpannedRect(destX, destY, width, height), [&](const Surface& surface) {
-        soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
-      });
+      DrawIntoWindow(*target, SpannedRect(destX, destY, width, height),
+                     [&](const Surface& surface) {
+                       soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
+                     });
       return TRUE;
     });
   }

@@ -10,7 +10,6 @@
 #include "compose/drawing/soft/dib/dib_row_math.h"
 #include "compose/drawing/soft/dib/dib_picture.h"
 #include "compose/drawing/soft/dib/dib_scratch.h"
-#include "compose/drawing/soft/dib/dib_scratch.h"
 #include "compose/drawing/soft/dib/dib_transfer.h"
 
 namespace korvane::av::drawing::soft {
