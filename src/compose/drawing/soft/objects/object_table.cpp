@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "compose/drawing/soft/kept_until_unused.h"
 #include "compose/drawing/soft/objects/handle_ids.h"
 #include "compose/drawing/soft/objects/live_objects.h"
 
@@ -173,17 +174,13 @@ size_t ObjectTable::LiveCount() {
   return entries_.size();
 }
 
-ObjectTable& Objects() {
-  static ObjectTable* table = new ObjectTable;
-  // Freed when the library is unloaded or the process ends, but only once no object is left:
-  // objects that live on may belong to a host thread that still draws while the process exits.
-  static const struct FreeWhenUnused {
-    ~FreeWhenUnused() {
-      if (table->LiveCount() == 0) delete table;
-    }
-  } freeWhenUnused;
-  return *table;
-}
+namespace {
+
+bool NoObjectLeft(ObjectTable& table) { return table.LiveCount() == 0; }
+
+}  // namespace
+
+ObjectTable& Objects() { return KeptUntilUnused<ObjectTable, NoObjectLeft>(); }
 
 size_t LiveObjectCount() { return Objects().LiveCount(); }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "compose/drawing/soft/kept_until_unused.h"
 #include "compose/drawing/soft/objects/handle_ids.h"
 
 namespace korvane::av::drawing::soft {
@@ -14,22 +15,12 @@ struct Registry {
   std::unordered_map<uintptr_t, std::shared_ptr<SoftWindow>> windows;
 };
 
-Registry& TheRegistry() {
-  static Registry* registry = new Registry;
-  // Freed when the library is unloaded or the process ends, but only once no window is left: a
-  // host thread may still destroy one while the process exits.
-  static const struct FreeWhenUnused {
-    ~FreeWhenUnused() {
-      bool unused = false;
-      {
-        std::lock_guard<std::mutex> lock(registry->mutex);
-        unused = registry->windows.empty();
-      }
-      if (unused) delete registry;
-    }
-  } freeWhenUnused;
-  return *registry;
+bool NoWindowLeft(Registry& registry) {
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  return registry.windows.empty();
 }
+
+Registry& TheRegistry() { return KeptUntilUnused<Registry, NoWindowLeft>(); }
 
 }  // namespace
 
