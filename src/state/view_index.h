@@ -31,13 +31,17 @@ class ViewIndex {
   void Clear();
 
  private:
+  // Positions by key hash; keys of different views may share a hash.
+  using Positions = std::unordered_multimap<uint64_t, uint32_t>;
+
   void Rebuild(const std::vector<ViewEntry>& views);
+  // The record of `position` under `hash`; the end when there is none.
+  Positions::iterator Locate(uint64_t hash, uint32_t position);
   void Reposition(uint64_t hash, uint32_t from, uint32_t to);
 
   // The key hash of the entry at each position of the list.
   std::vector<uint64_t> hashes_;
-  // Positions by key hash; keys of different views may share a hash.
-  std::unordered_multimap<uint64_t, uint32_t> positions_;
+  Positions positions_;
 };
 
 }  // namespace korvane::av

@@ -45,33 +45,21 @@ void ViewIndex::Move(size_t from, size_t to) {
   if (from == to || from >= hashes_.size() || to >= hashes_.size()) return;
   const uint64_t moving = hashes_[from];
   Reposition(moving, static_cast<uint32_t>(from), kMoving);
-  if (from > to) {
-    for (size_t position = from; position-- > to;) {
-      Reposition(hashes_[position], static_cast<uint32_t>(position),
-                 static_cast<uint32_t>(position + 1));
-    }
-    std::rotate(hashes_.begin() + std::ptrdiff_t(to), hashes_.begin() + std::ptrdiff_t(from),
-                hashes_.begin() + std::ptrdiff_t(from + 1));
-  } else {
-    for (size_t position = from + 1; position <= to; ++position) {
-      Reposition(hashes_[position], static_cast<uint32_t>(position),
-                 static_cast<uint32_t>(position - 1));
-    }
-    std::rotate(hashes_.begin() + std::ptrdiff_t(from), hashes_.begin() + std::ptrdiff_t(from + 1),
-                hashes_.begin() + std::ptrdiff_t(to + 1));
+  // From `from` towards `to`, each entry takes the place that the one before it left.
+  for (size_t free = from; free != to;) {
+    const size_t next = to > from ? free + 1 : free - 1;
+    Reposition(hashes_[next], static_cast<uint32_t>(next), static_cast<uint32_t>(free));
+    hashes_[free] = hashes_[next];
+    free = next;
   }
+  hashes_[to] = moving;
   Reposition(moving, kMoving, static_cast<uint32_t>(to));
 }
 
 void ViewIndex::Erase(size_t position) {
   if (position >= hashes_.size()) return;
-  const auto [first, last] = positions_.equal_range(hashes_[position]);
-  for (auto found = first; found != last; ++found) {
-    if (found->second == position) {
-      positions_.erase(found);
-      break;
-    }
-  }
+  const auto found = Locate(hashes_[position], static_cast<uint32_t>(position));
+  if (found != positions_.end()) positions_.erase(found);
   for (size_t later = position + 1; later < hashes_.size(); ++later) {
     Reposition(hashes_[later], static_cast<uint32_t>(later), static_cast<uint32_t>(later - 1));
   }
@@ -90,14 +78,16 @@ void ViewIndex::Rebuild(const std::vector<ViewEntry>& views) {
   for (const ViewEntry& entry : views) Append(entry);
 }
 
-void ViewIndex::Reposition(uint64_t hash, uint32_t from, uint32_t to) {
+ViewIndex::Positions::iterator ViewIndex::Locate(uint64_t hash, uint32_t position) {
   const auto [first, last] = positions_.equal_range(hash);
-  for (auto found = first; found != last; ++found) {
-    if (found->second == from) {
-      found->second = to;
-      return;
-    }
-  }
+  const auto found =
+      std::find_if(first, last, [position](const auto& entry) { return entry.second == position; });
+  return found == last ? positions_.end() : found;
+}
+
+void ViewIndex::Reposition(uint64_t hash, uint32_t from, uint32_t to) {
+  const auto found = Locate(hash, from);
+  if (found != positions_.end()) found->second = to;
 }
 
 }  // namespace korvane::av
