@@ -25,7 +25,6 @@ class RawInput {
 
   // Swaps the frame read ahead into frame; false when none is ready.
   bool Take(std::vector<uint8_t>& frame);
-  bool Ended() const { return fd_ < 0; }
 
  private:
   static gboolean OnReadable(gint fd, GIOCondition condition, gpointer self);

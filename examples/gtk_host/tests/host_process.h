@@ -10,14 +10,13 @@
 
 class HostProcess {
  public:
-  // Starts the program; Running() says whether that worked.
+  // Starts the program.
   explicit HostProcess(const std::vector<std::string>& arguments);
   // Kills the program if it still runs.
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
 
-  bool Running() const { return pid_ > 0; }
   // The next line it writes, without the line end; empty when none comes within the time.
   std::string ReadLine(std::chrono::milliseconds wait);
   // Asks it to end (SIGTERM) and waits; its exit status, or -1 when it was killed or had to be.
