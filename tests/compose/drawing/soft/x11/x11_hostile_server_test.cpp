@@ -27,6 +27,7 @@
 #include "loopback_display.h"
 #include "support/recording_layer.h"
 #include "x11_delay_proxy.h"
+#include "x11_host_server.h"
 #include "x11_private_server.h"
 
 namespace korvane::av::drawing::soft::testing {
@@ -49,57 +50,10 @@ double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The host's own connection to a server, which makes the windows and reads them back.
-class HostServer {
- public:
-  explicit HostServer(const std::string& name) : xcb_(xcb_connect(name.c_str(), nullptr)) {}
-  ~HostServer() { xcb_disconnect(xcb_); }
-  HostServer(const HostServer&) = delete;
-  HostServer& operator=(const HostServer&) = delete;
-
-  bool Connected() const { return xcb_connection_has_error(xcb_) == 0; }
-
-  // A mapped window of the test's size in the root's visual, once the server has made it.
-  uint32_t Window() {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data;
-    const xcb_window_t window = xcb_generate_id(xcb_);
-    xcb_create_window(xcb_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWindowWidth,
-                      kWindowHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
-                      nullptr);
-    xcb_map_window(xcb_, window);
-    std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
-    return window;
-  }
-
-  // The window's pixel at (x, y) as COLORREF; 0xFFFFFFFF when it cannot be read.
-  COLORREF PixelAt(uint32_t window, int x, int y) {
-    const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        xcb_,
-        xcb_get_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
-                      static_cast<int16_t>(y), 1, 1, ~0u),
-        nullptr));
-    if (!image || xcb_get_image_data_length(image.get()) < 4) return 0xFFFFFFFF;
-    const uint8_t* bgrx = xcb_get_image_data(image.get());
-    return RGB(bgrx[2], bgrx[1], bgrx[0]);
-  }
-
- private:
-  xcb_connection_t* const xcb_;
-};
-
-// Attaches with DISPLAY naming `display` for the length of the call; no other thread may read
-// the environment meanwhile.
+// Attaches with DISPLAY naming `display` for the length of the call.
 HWND AttachOn(const std::string& display, uint32_t window) {
-  const char* usual = std::getenv("DISPLAY");
-  const std::string restore = usual != nullptr ? usual : "";
-  setenv("DISPLAY", display.c_str(), 1);
-  const HWND handle = AVAPI_AttachX11Window(window);
-  if (usual != nullptr) {
-    setenv("DISPLAY", restore.c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
-  return handle;
+  const ScopedDisplay scoped(display);
+  return AVAPI_AttachX11Window(window);
 }
 
 std::shared_ptr<X11Window> Attached(HWND handle) {
@@ -198,7 +152,7 @@ int DrawWhileTheServerDies() {
   HostServer host(server.Name());
   if (!host.Connected()) return kNoServer;
   std::vector<HWND> handles;
-  for (int i = 0; i < kThreads; ++i) handles.push_back(AttachOn(server.Name(), host.Window()));
+  for (int i = 0; i < kThreads; ++i) handles.push_back(AttachOn(server.Name(), host.Window(kWindowWidth, kWindowHeight)));
   if (std::count(handles.begin(), handles.end(), nullptr) != 0) return 2;
 
   std::atomic<bool> stop{false};
@@ -286,7 +240,7 @@ TEST_P(StoppedServerTest, CostsNoCallAnyTimeAndTheLatestFrameShowsWhenItGoesOn) 
   HostServer host(server.Name());
   ASSERT_TRUE(host.Connected());
   AllowX11SharedMemory(GetParam());
-  const uint32_t window = host.Window();
+  const uint32_t window = host.Window(kWindowWidth, kWindowHeight);
   const HWND handle = AttachOn(server.Name(), window);
   ASSERT_NE(handle, nullptr);
   {
@@ -358,25 +312,20 @@ TEST(HostileX11, AttachToADisplayThatNeverAnswersFailsInTimeAndBlocksNobody) {
     for (int frame = 0; !stop.load(); ++frame) bystander.Add(stream.Frame(FrameColour(frame)));
   });
 
-  const char* usual = std::getenv("DISPLAY");
-  const std::string restore = usual != nullptr ? usual : "";
-  setenv("DISPLAY", silent.Name().c_str(), 1);
   constexpr int kAttachers = 4;
   std::vector<HWND> handles(kAttachers, nullptr);
   std::vector<Clock::duration> took(kAttachers);
-  std::vector<std::thread> attachers;
-  for (int i = 0; i < kAttachers; ++i) {
-    attachers.emplace_back([&, i] {
-      const auto start = Clock::now();
-      handles[size_t(i)] = AVAPI_AttachX11Window(0x200001);
-      took[size_t(i)] = Clock::now() - start;
-    });
-  }
-  for (std::thread& attacher : attachers) attacher.join();
-  if (usual != nullptr) {
-    setenv("DISPLAY", restore.c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
+  {
+    const ScopedDisplay scoped(silent.Name());
+    std::vector<std::thread> attachers;
+    for (int i = 0; i < kAttachers; ++i) {
+      attachers.emplace_back([&, i] {
+        const auto start = Clock::now();
+        handles[size_t(i)] = AVAPI_AttachX11Window(0x200001);
+        took[size_t(i)] = Clock::now() - start;
+      });
+    }
+    for (std::thread& attacher : attachers) attacher.join();
   }
   stop.store(true);
   other.join();
@@ -404,7 +353,7 @@ TEST(HostileX11, FramesThatComposeNothingCostNoRoundTripOverASlowLink) {
   ASSERT_TRUE(link.Listening());
   HostServer host(server.Name());
   ASSERT_TRUE(host.Connected());
-  const uint32_t window = host.Window();
+  const uint32_t window = host.Window(kWindowWidth, kWindowHeight);
   const HWND handle = AttachOn(link.Name(), window);
   ASSERT_NE(handle, nullptr);
   {

@@ -24,6 +24,7 @@
 #include "rootview/gdi_video_root_view.h"
 #include "soft_test_support.h"
 #include "support/recording_layer.h"
+#include "x11_host_server.h"
 #include "x11_host_window.h"
 #include "x11_private_server.h"
 
@@ -326,19 +327,15 @@ TEST_F(X11Test, OnlyVisualsOfOurPixelLayoutAreDrawnInto) {
 TEST_F(X11Test, AServerThatGoesAwayEndsNothing) {
   PrivateXServer server;
   if (!server.Running()) GTEST_SKIP() << "no Xvfb to start a server of the test's own";
-  xcb_connection_t* host = xcb_connect(server.Name().c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(host));
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
-  const xcb_window_t window = xcb_generate_id(host);
-  xcb_create_window(host, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 32, 32, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-  xcb_map_window(host, window);
-  std::free(xcb_get_input_focus_reply(host, xcb_get_input_focus(host), nullptr));
+  HostServer host(server.Name());
+  ASSERT_TRUE(host.Connected());
+  const uint32_t window = host.Window(32, 32);
   // Every attach connects to the server that DISPLAY names at that moment.
-  const std::string display = std::getenv("DISPLAY");
-  setenv("DISPLAY", server.Name().c_str(), 1);
-  const HWND handle = AVAPI_AttachX11Window(window);
-  setenv("DISPLAY", display.c_str(), 1);
+  HWND handle = nullptr;
+  {
+    const ScopedDisplay scoped(server.Name());
+    handle = AVAPI_AttachX11Window(window);
+  }
   ASSERT_NE(handle, nullptr);
   {
     PatternViewer viewer(handle);
@@ -348,7 +345,6 @@ TEST_F(X11Test, AServerThatGoesAwayEndsNothing) {
     for (int frame = 0; frame < 3; ++frame) viewer.Frame();
   }
   EXPECT_TRUE(AVAPI_DetachX11Window(handle));
-  xcb_disconnect(host);
   // The windows of the usual server do not share the broken connection.
   HostX11Window usual(8, 8, kHostBackground);
   const HWND again = AVAPI_AttachX11Window(usual.Id());
