@@ -1,3 +1,4 @@
+// The Windows backend's own part: sections as back buffers, and our kernels on their pixels.
 #include "compose/drawing/drawing_layer.h"
 
 #include "compose/drawing/bgrx_section_info.h"
