@@ -1,5 +1,7 @@
 #include "support/pixel_compare.h"
 
+#include <sstream>
+
 namespace korvane::av::testing {
 
 ::testing::AssertionResult SamePixels(const std::vector<COLORREF>& actual,
@@ -18,10 +20,13 @@ namespace korvane::av::testing {
   }
   if (differing == 0) return ::testing::AssertionSuccess();
   const auto rowLength = static_cast<size_t>(width);
-  return ::testing::AssertionFailure()
-         << differing << " pixels differ; first at x " << first % rowLength << ", y "
-         << first / rowLength << ": expected 0x" << std::hex << expected[first] << ", actual 0x"
-         << actual[first];
+  // One stream for the whole message: the result streams each item on its own, which would
+  // drop the manipulator.
+  std::ostringstream message;
+  message << differing << " pixels differ; first at x " << first % rowLength << ", y "
+          << first / rowLength << ": expected 0x" << std::hex << expected[first] << ", actual 0x"
+          << actual[first];
+  return ::testing::AssertionFailure() << message.str();
 }
 
 }  // namespace korvane::av::testing

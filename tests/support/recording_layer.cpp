@@ -168,4 +168,16 @@ BOOL RecordingLayer::QueryPerformanceCounter(int64_t* count) {
   return Log("QueryPerformanceCounter", {*count}, ok);
 }
 
+#if defined(_WIN32)
+HBITMAP RecordingLayer::CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                         HANDLE section, DWORD offset) {
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  return Log("CreateDIBSection", {AsInt(dc), header.biWidth, header.biHeight, header.biBitCount},
+             Failing("CreateDIBSection")
+                 ? static_cast<HBITMAP>(nullptr)
+                 : drawing::GdiDibSectionCalls().CreateDIBSection(dc, info, usage, bits, section,
+                                                                  offset));
+}
+#endif
+
 }  // namespace korvane::av::testing

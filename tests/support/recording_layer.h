@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "compose/drawing/drawing_layer.h"
+#if defined(_WIN32)
+#include "compose/drawing/gdi_drawing_layer.h"
+#endif
 
 namespace korvane::av::testing {
 
@@ -21,7 +24,14 @@ struct RecordedCall {
   int64_t result = 0;
 };
 
-class RecordingLayer final : public drawing::DrawingLayer {
+// On Windows it also stands for the platform's section calls beneath the Windows backend, so
+// that a test sees, and fails, what the backend asks of the platform.
+class RecordingLayer final : public drawing::DrawingLayer
+#if defined(_WIN32)
+    ,
+                             public drawing::DibSectionCalls
+#endif
+{
  public:
   // Forwards to the platform's own layer.
   RecordingLayer();
@@ -72,6 +82,11 @@ class RecordingLayer final : public drawing::DrawingLayer {
   BOOL DeleteMemoryDC(HDC dc) override;
   BOOL QueryPerformanceFrequency(int64_t* frequency) override;
   BOOL QueryPerformanceCounter(int64_t* count) override;
+#if defined(_WIN32)
+  // Logged with the context, the header's width, height and bits a pixel; forwards to gdi32.
+  HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                           HANDLE section, DWORD offset) override;
+#endif
 
  private:
   bool Failing(const char* name) const { return failing_.count(name) != 0; }

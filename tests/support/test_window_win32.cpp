@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "compose/drawing/bgrx_section_info.h"
 #include "support/test_window.h"
 
 namespace korvane::av::testing {
@@ -58,13 +59,7 @@ std::vector<COLORREF> TestWindow::ReadPixels() const {
   if (windowDC == nullptr) throw std::runtime_error("GetDC failed");
   // Copy the client area into a top-down 32-bit section and read it from memory: one transfer
   // instead of a GetPixel per pixel.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width_;
-  info.bmiHeader.biHeight = -height_;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = drawing::TopDownBgrxInfo(width_, height_);
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC memoryDC = CreateCompatibleDC(windowDC);

@@ -1,11 +1,11 @@
 // The drawing layer against the real GDI: one scene of fills, 1:1 transfers of odd-width
 // pictures and scaled transfers of smooth gradients, drawn through the platform's layer the way
 // the root view draws and copied into a real window, then read back and held to the picture
-// that the Windows build drew under the real GDI. On Windows the test guards the stored
-// picture; elsewhere it holds the software layer to the real GDI's output.
+// that the real GDI drew under Wine. Both builds draw it with our kernels; the Windows build
+// also draws it with the platform's own calls, which guards the stored picture.
 //
 // Setting AVROOTVIEW_WRITE_DIFFERENTIAL_FIXTURE to a file name makes the Windows build write
-// what it drew there instead, to make the stored picture anew.
+// what the platform's own calls drew there instead, to make the stored picture anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,9 @@
 #include "compose/drawing/differential_fixture.h"
 #include "compose/drawing/differential_scene.h"
 #include "compose/drawing/drawing_layer.h"
+#if defined(_WIN32)
+#include "compose/drawing/gdi_drawing_layer.h"
+#endif
 #include "compose/drawing/ppm_image.h"
 #include "support/test_window.h"
 
@@ -35,9 +38,8 @@ namespace {
 // order moves pixels by far more.
 constexpr int kScaledTolerance = 3;
 
-// Draws the scene into a window of its size with the platform's layer and reads it back.
-std::vector<COLORREF> DrawScene(const Scene& scene) {
-  drawing::DrawingLayer& layer = drawing::PlatformDrawingLayer();
+// Draws the scene into a window of its size with `layer` and reads it back.
+std::vector<COLORREF> DrawScene(const Scene& scene, drawing::DrawingLayer& layer) {
   TestWindow window(scene.width, scene.height);
   HDC windowDC = layer.GetDC(window.Handle());
   EXPECT_NE(windowDC, nullptr);
@@ -111,12 +113,13 @@ std::string Hex(COLORREF color) {
 
 TEST(DrawingDifferentialTest, SceneMatchesTheRealGdi) {
   const Scene scene = ParseScene(DifferentialSceneText());
-  const std::vector<COLORREF> drawn = DrawScene(scene);
+  const std::vector<COLORREF> drawn = DrawScene(scene, drawing::PlatformDrawingLayer());
 
   if (const char* path = std::getenv("AVROOTVIEW_WRITE_DIFFERENTIAL_FIXTURE")) {
 #if defined(_WIN32)
+    const std::vector<COLORREF> platform = DrawScene(scene, drawing::GdiDrawingLayer());
     std::ofstream out(path, std::ios::binary);
-    out << EncodePpm(PpmImage{scene.width, scene.height, drawn});
+    out << EncodePpm(PpmImage{scene.width, scene.height, platform});
     ASSERT_TRUE(out) << "cannot write " << path;
     GTEST_SKIP() << "wrote " << path;
 #else
@@ -132,7 +135,14 @@ TEST(DrawingDifferentialTest, SceneMatchesTheRealGdi) {
   const ::testing::AssertionResult result =
       MatchesRules(scene, drawn, expected->pixels, PixelRules(scene, kScaledTolerance));
   EXPECT_TRUE(result);
-  if (result) std::printf("%s\n", result.message());
+  if (result) std::printf("our kernels: %s\n", result.message());
+#if defined(_WIN32)
+  // The real GDI beneath this build drew the stored picture: it must still draw it exactly.
+  const std::vector<COLORREF> platform = DrawScene(scene, drawing::GdiDrawingLayer());
+  const ::testing::AssertionResult same =
+      MatchesRules(scene, platform, expected->pixels, PixelRules(scene, 0));
+  EXPECT_TRUE(same) << "the platform's own calls";
+#endif
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ AVROOTVIEW_SSE2 void CopyRowStreamingSse2(uint8_t* dest, const uint8_t* src, siz
   std::memcpy(dest + done, src + done, bytes - done);
 }
 
+// A function of its own: 32-bit x86 has the fence only where SSE is asked for.
+AVROOTVIEW_SSE2 void StreamingFence() { _mm_sfence(); }
+
 }  // namespace
 #endif
 
@@ -49,7 +52,7 @@ void CopyRowStreaming(uint8_t* dest, const uint8_t* src, size_t bytes) {
 
 void StreamingDone() {
 #ifdef AVROOTVIEW_X86
-  if (HostCpuFeatures().sse2) _mm_sfence();
+  if (HostCpuFeatures().sse2) StreamingFence();
 #endif
 }
 
