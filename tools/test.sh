@@ -56,6 +56,7 @@ run_fuzz() {
 }
 run_fuzz
 run_suite windows windows
+run_suite windows64 windows64
 
 # The packages, installed into scratch roots as a host's machine would have them (the Debian
 # packages with dpkg -x, the Windows .zip unpacked), and projects of their own built there.
