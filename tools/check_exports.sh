@@ -87,7 +87,8 @@ if [ "$abi" = platform ]; then
   else
     this=AE ptr=
   fi
-  factory_members="?CreateInstance@AVVideoRootView@av@korvane@@SAP${ptr}AV123@XZ AVAPI_CreateInstance"
+  factory_members="?CreateInstance@AVVideoRootView@av@korvane@@SAP${ptr}AV123@XZ"
+  factory_members+=" AVAPI_CreateInstance"
 fi
 
 # The names of one class in the platform's ABI, each with its role, one "name<TAB>role" a line.

@@ -20,9 +20,9 @@
 #define AV_COPY_CONSTRUCTOR_NAME(Class) \
   "??0" AV_NAME_SCOPE(Class) "Q" AV_NAME_THIS "@A" AV_NAME_POINTER "BV012@@Z"
 // `Class& operator=(const Class&)`.
-#define AV_COPY_ASSIGNMENT_NAME(Class)                                                   \
+#define AV_COPY_ASSIGNMENT_NAME(Class)                                                      \
   "??4" AV_NAME_SCOPE(Class) "Q" AV_NAME_THIS "A" AV_NAME_POINTER "AV012@A" AV_NAME_POINTER \
-  "BV012@@Z"
+      "BV012@@Z"
 // Protected and virtual.
 #define AV_DESTRUCTOR_NAME(Class) "??1" AV_NAME_SCOPE(Class) "M" AV_NAME_THIS "@XZ"
 // The static `AVVideoRootView* CreateInstance()`.

@@ -11,7 +11,9 @@ namespace korvane::av::platform {
 
 // The flags that the caller passes.
 constexpr unsigned kFreeStorage = 1;  // give the storage back to the runtime's heap
-constexpr unsigned kArray = 2;        // `objects` is an array, its element count (a size_t) before it
+// `objects` is an array whose element count, a size_t (4 bytes on x86, 8 on x64), sits just
+// before it.
+constexpr unsigned kArray = 2;
 
 using Destructor = void(AV_THISCALL*)(void* object);
 
