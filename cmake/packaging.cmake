@@ -1,6 +1,6 @@
 # `cpack` in a build folder (tools/package.sh runs it): on Linux the Debian packages, one for
 # each install component; for Windows one .zip of the module, its import libraries, headers and
-# README.
+# README, for each width (win32, win64).
 set(CPACK_PACKAGE_NAME avrootview)
 set(CPACK_PACKAGE_VENDOR avrootview)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,7 +13,11 @@ if(WIN32)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  set(CPACK_PACKAGE_FILE_NAME avrootview-${PROJECT_VERSION}-win32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME avrootview-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME avrootview-${PROJECT_VERSION}-win32)
+  endif()
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_COMPONENTS_ALL runtime development demo)

@@ -4,11 +4,12 @@
 #   native   the Linux library, tests, benchmarks and demo
 #   asan     the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the same with ThreadSanitizer
-#   windows  the 32-bit Windows DLL, tests and demo, cross-built with MinGW-w64
+#   windows  the 32-bit Windows DLLs, tests and demo, cross-built with MinGW-w64
+#   windows64  the same for 64-bit Windows (x86-64)
 #   fuzz     the libFuzzer target alone, built with clang, AddressSanitizer and UBSan
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|fuzz [TARGET...]}"
+flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|windows64|fuzz [TARGET...]}"
 shift
 build="$root/build/$flavour"
 args=(-S "$root" -B "$build" -G Ninja)
@@ -21,6 +22,8 @@ case "$flavour" in
                -DAVROOTVIEW_BENCH=OFF -DAVROOTVIEW_TOOLS=OFF) ;;
   windows) args+=(-DCMAKE_BUILD_TYPE=Release
                   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake") ;;
+  windows64) args+=(-DCMAKE_BUILD_TYPE=Release
+                    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-mingw32.cmake") ;;
   fuzz) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
                -DCMAKE_CXX_COMPILER=clang++ -DAVROOTVIEW_SANITIZE=address,undefined
                -DAVROOTVIEW_FUZZ=ON -DAVROOTVIEW_BENCH=OFF -DAVROOTVIEW_TOOLS=OFF)

@@ -15,8 +15,9 @@
 #   imports from nothing but system DLLs and the platform runtime, ucrtbase.dll, whose heap and
 #   _purecall it uses.
 #
-# For a DLL the PE header must declare Windows 5.1. With --list, prints the exports of every
-# class instead, one line a name with its role.
+# A DLL may be built for x86 (PE32, whose header must declare Windows 5.1) or x64 (PE32+, Windows
+# 5.2, the first for x64); the names and sizes that depend on the width follow the file's. With
+# --list, prints the exports of every class instead, one line a name with its role.
 set -euo pipefail
 
 list=false
@@ -61,8 +62,16 @@ if [ "$format" = elf ]; then
   symbols="$(nm -D --defined-only --format=posix "$library")"
   exported="$(awk '{print $1}' <<<"$symbols" | sort -u)"
 else
-  pointer=4
-  headers="$(i686-w64-mingw32-objdump -p "$library")"
+  # The machine field of the PE header, which the offset at 0x3C points to: 014c for x86,
+  # 8664 for x64.
+  pe_offset="$(od -An -tu4 -j 60 -N 4 "$library" | tr -d ' ')"
+  machine="$(od -An -tx2 -j $((pe_offset + 4)) -N 2 "$library" | tr -d ' ')"
+  case "$machine" in
+    014c) pointer=4 tools=i686-w64-mingw32 pe_magic="010b (PE32)" least_windows=1 ;;
+    8664) pointer=8 tools=x86_64-w64-mingw32 pe_magic="020b (PE32+)" least_windows=2 ;;
+    *) echo "$library: a PE file for machine $machine, neither x86 nor x64" >&2; exit 2 ;;
+  esac
+  headers="$("$tools-objdump" -p "$library")"
   exported="$(awk '/^\[Ordinal\/Name Pointer\] Table/ {inside = 1; next}
                    inside && NF == 0 {exit}
                    inside {print $NF}' <<<"$headers" | sort -u)"
@@ -71,7 +80,15 @@ fi
 abi=gcc
 if [ "$format" = pe ] && grep -q '^?' <<<"$exported"; then abi=platform; fi
 if [ "$abi" = platform ]; then
-  factory_members="?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ AVAPI_CreateInstance"
+  # How a member function takes `this` (x86: no qualifiers and __thiscall; x64: a 64-bit `this`,
+  # no qualifiers, the one calling convention), and the mark of a 64-bit pointer or reference.
+  if [ "$pointer" -eq 8 ]; then
+    this=EAA ptr=E
+  else
+    this=AE ptr=
+  fi
+  factory_members="?CreateInstance@AVVideoRootView@av@korvane@@SAP${ptr}AV123@XZ"
+  factory_members+=" AVAPI_CreateInstance"
 fi
 
 # The names of one class in the platform's ABI, each with its role, one "name<TAB>role" a line.
@@ -79,10 +96,10 @@ platform_class_exports() {  # name base mixins slots
   local name="$1" base="$2" mixins="$3" slots="$4" scope
   scope="${name}@av@korvane@@"
   printf '%s\t%s\n' \
-    "??0${scope}QAE@XZ" "default constructor" \
-    "??0${scope}QAE@ABV012@@Z" "copy constructor" \
-    "??4${scope}QAEAAV012@ABV012@@Z" "copy assignment" \
-    "??1${scope}MAE@XZ" "destructor (protected, virtual)"
+    "??0${scope}Q${this}@XZ" "default constructor" \
+    "??0${scope}Q${this}@A${ptr}BV012@@Z" "copy constructor" \
+    "??4${scope}Q${this}A${ptr}AV012@A${ptr}BV012@@Z" "copy assignment" \
+    "??1${scope}M${this}@XZ" "destructor (protected, virtual)"
   if [ "$mixins" -eq 0 ]; then
     printf '%s\t%s\n' "??_7${scope}6B@" "dispatch table, $slots slots"
     return
@@ -142,14 +159,32 @@ table_bytes() {  # primary_slots mixins
 }
 
 table_size() {  # symbol: its size in bytes, or nothing when unknown
-  local hex=""
   if [ "$format" = elf ]; then
+    local hex
     hex="$(awk -v name="$1" '$1 == name {print $4}' <<<"$symbols")"
-  elif [ -n "$archive" ]; then
-    # GCC puts each dispatch table group of a PE object in a section of its own.
-    hex="$(awk -v section=".rdata\$$1" '$2 == section {print $3; exit}' <<<"$sections")"
+    if [ -n "$hex" ]; then echo $((16#$hex)); fi
+    return
   fi
-  if [ -n "$hex" ]; then echo $((16#$hex)); fi
+  [ -n "$archive" ] || return 0
+  # GCC puts each dispatch table group of a PE object in a section of its own, padded to the
+  # section's alignment (on x64 16 bytes, two entries). The group itself ends where its last
+  # entry does: every table ends with an operation's slot, a pointer that the linker relocates.
+  local raw alignment last
+  read -r raw alignment < <(awk -v section=".rdata\$$1" '
+    $2 == section {sub(/^2\*\*/, "", $NF); print $3, $NF; exit}' <<<"$sections")
+  [ -n "$raw" ] || return 0
+  # The offsets are compared as text (all have the same width): mawk would read one such as
+  # 00000000000000e0 as a number in exponent notation.
+  last="$(awk -v section="[.rdata\$$1]:" '
+    $1 == "RELOCATION" {inside = $4 == section; next}
+    inside && $1 ~ /^[0-9a-f]+$/ && $1 "" > last "" {last = $1}
+    END {print last}' <<<"$relocations")"
+  local end=$((16#${last:-0} + pointer)) unit=$((1 << alignment))
+  if [ $((16#$raw)) -eq $(((end + unit - 1) / unit * unit)) ]; then
+    echo "$end"
+  else
+    echo $((16#$raw))
+  fi
 }
 
 if $list; then
@@ -173,9 +208,10 @@ if $list; then
 fi
 
 if [ "$format" = pe ]; then
-  grep -q '^Magic[[:space:]]*010b' <<<"$headers" || fail "$library is not a 32-bit (PE32) image"
-  for field in MajorOSystemVersion:5 MinorOSystemVersion:1 MajorSubsystemVersion:5 \
-               MinorSubsystemVersion:1; do
+  grep -q "^Magic[[:space:]]*${pe_magic%% *}" <<<"$headers" ||
+    fail "$library is not a ${pe_magic#* } image, as its machine field says"
+  for field in MajorOSystemVersion:5 MinorOSystemVersion:$least_windows MajorSubsystemVersion:5 \
+               MinorSubsystemVersion:$least_windows; do
     value="$(awk -v name="${field%%:*}" '$1 == name {print $2}' <<<"$headers")"
     [ "$value" = "${field##*:}" ] || fail "${field%%:*} is '$value', not ${field##*:}"
   done
@@ -228,8 +264,10 @@ if [ "$abi" = platform ]; then
 fi
 
 sections=""
+relocations=""
 if [ "$format" = pe ] && [ -n "$archive" ]; then
-  sections="$(i686-w64-mingw32-objdump -h "$archive")"
+  sections="$("$tools-objdump" -h "$archive")"
+  relocations="$("$tools-objdump" -r "$archive")"
 fi
 sizes_checked=0
 while read -r name base slots mixins; do

@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libxcb1-dev libxcb-shm0-dev libx11-dev xvfb xauth x11-utils valgrind
   g++-mingw-w64-i686 wine wine32:i386
+  # The 64-bit Windows DLLs and the Wine that runs their tests.
+  g++-mingw-w64-x86-64 wine64
   # The platform-ABI module (clang, lld-link), packages (dpkg-shlibdeps, file), the import library
   # for platform linkers (llvm-dlltool), the consumer test's X11 headers, the GTK example.
   clang-14 lld-14 llvm-14 dpkg-dev file libxext-dev libgtk-3-dev

@@ -56,9 +56,11 @@ run_fuzz() {
 }
 run_fuzz
 run_suite windows windows
+run_suite windows64 windows64
 
 # The packages, installed into scratch roots as a host's machine would have them (the Debian
-# packages with dpkg -x, the Windows .zip unpacked), and projects of their own built there.
+# packages with dpkg -x, both Windows .zips unpacked side by side), and projects of their own
+# built there.
 packages="$root/build/packages"
 deb_root="$root/build/package-root"
 win_root="$root/build/package-root-windows"
@@ -68,30 +70,37 @@ run_packages() {
     failed_step packages "$log" "the package build"
     return 1
   fi
-  summaries+=("packages: $(cd "$packages" && echo *.deb *.zip)")
+  summaries+=("packages: $(cd "$packages" &&
+    stat -c '%n (%s bytes)' ./*.deb ./*.zip | sed 's|^\./||' | paste -s -d ' ')")
 }
 run_install() {
-  local log="$root/build/install.log" deb
+  local log="$root/build/install.log" deb zip
   rm -rf "$deb_root" "$win_root" "$root/build/package-demo"
   mkdir -p "$deb_root" "$win_root"
   for deb in "$packages"/*.deb; do dpkg -x "$deb" "$deb_root"; done
-  (cd "$win_root" && cmake -E tar xf "$packages"/avrootview-*-win32.zip)
-  win_root="$(echo "$win_root"/avrootview-*-win32)"
-  local library
+  for zip in "$packages"/avrootview-*-win32.zip "$packages"/avrootview-*-win64.zip; do
+    (cd "$win_root" && cmake -E tar xf "$zip")
+  done
+  local library win32 win64
   library="$(find "$deb_root" -name 'libavrootview.so.*.*' | head -n 1)"
+  win32="$(echo "$win_root"/avrootview-*-win32)"
+  win64="$(echo "$win_root"/avrootview-*-win64)"
   # The installed (stripped) modules export what the built ones do; the demo package's program
   # runs, off-screen, with the library package's library.
   if ! { tools/check_exports.sh "$library" build/native/src/libavrootview_core.a &&
-    tools/check_exports.sh "$win_root/bin/avrootview.dll" &&
-    tools/check_exports.sh "$win_root/bin/avrootview-mingw.dll" \
+    tools/check_exports.sh "$win32/bin/avrootview.dll" &&
+    tools/check_exports.sh "$win32/bin/avrootview-mingw.dll" \
       build/windows/src/libavrootview_core.a &&
+    tools/check_exports.sh "$win64/bin/avrootview.dll" &&
+    tools/check_exports.sh "$win64/bin/avrootview-mingw.dll" \
+      build/windows64/src/libavrootview_core.a &&
     env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$library")" "$deb_root/usr/bin/avrootview-demo" \
       --seconds 1 --out "$root/build/package-demo"; } >"$log" 2>&1; then
     failed_step install "$log" "checking the installed files"
     return 1
   fi
   summaries+=("install: $(find "$deb_root" -type f | wc -l) files from the Debian packages in \
-${deb_root#"$root/"}, the .zip in ${win_root#"$root/"}; export tables as built, the demo ran")
+${deb_root#"$root/"}, the .zips in ${win_root#"$root/"}; export tables as built, the demo ran")
 }
 run_against_packages() {  # name source_dir [cmake arguments...]
   local name="$1" source="$2"
@@ -108,9 +117,14 @@ run_against_packages() {  # name source_dir [cmake arguments...]
 }
 if run_packages && run_install; then
   run_against_packages consumer tests/consumer -DCMAKE_PREFIX_PATH="$deb_root/usr"
-  run_against_packages consumer-windows tests/consumer \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake" \
-    -Davrootview_DIR="$win_root/lib/cmake/avrootview"
+  # Both unpacked .zips are on the Windows consumers' search path (below the staging prefix, so
+  # that the cross build does not move it under the toolchain's root): each must find the
+  # package of its own width.
+  for consumer in consumer-windows:i686 consumer-windows64:x86_64; do
+    run_against_packages "${consumer%%:*}" tests/consumer \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-${consumer#*:}-mingw32.cmake" \
+      -DCMAKE_STAGING_PREFIX="$win_root" -DCMAKE_PREFIX_PATH="$win_root"
+  done
   run_against_packages gtk-host examples/gtk_host -DCMAKE_PREFIX_PATH="$deb_root/usr"
 fi
 

@@ -27,7 +27,7 @@ struct AvCore {
 
 namespace {
 
-std::string_view Bytes(const char* bytes, uint32_t length) {
+std::string_view Bytes(const char* bytes, size_t length) {
   return length == 0 ? std::string_view() : std::string_view(bytes, length);
 }
 
@@ -71,12 +71,12 @@ bool AvCoreGetView(AvCore* core, uint32_t index, AvCoreIdentifierSink sink, void
   const korvane::av::ViewEntry* entry = ViewAt(core->state, index);
   if (entry == nullptr) return false;
   const std::string& identifier = entry->identifier;
-  if (!sink(target, identifier.data(), static_cast<uint32_t>(identifier.size()))) return false;
+  if (!sink(target, identifier.data(), identifier.size())) return false;
   CopyViewOut(*entry, videoSrcType, layout);
   return true;
 }
 
-void AvCoreSetView(AvCore* core, const char* identifier, uint32_t identifierLength,
+void AvCoreSetView(AvCore* core, const char* identifier, size_t identifierLength,
                    int32_t videoSrcType, const korvane::av::ViewLayout* layout, bool redraw) {
   GuardEntry([&] {
     rootview::SetView(core->state, std::string(Bytes(identifier, identifierLength)), videoSrcType,
@@ -84,7 +84,7 @@ void AvCoreSetView(AvCore* core, const char* identifier, uint32_t identifierLeng
   });
 }
 
-void AvCoreRemoveView(AvCore* core, const char* identifier, uint32_t identifierLength,
+void AvCoreRemoveView(AvCore* core, const char* identifier, size_t identifierLength,
                       int32_t videoSrcType, bool redraw) {
   GuardEntry([&] {
     rootview::RemoveView(core->state, Bytes(identifier, identifierLength), videoSrcType, redraw);
@@ -95,7 +95,7 @@ void AvCoreRemoveAllViews(AvCore* core, bool redraw) {
   GuardEntry([&] { rootview::RemoveAllViews(core->state, redraw); });
 }
 
-bool AvCoreHasView(AvCore* core, const char* identifier, uint32_t identifierLength,
+bool AvCoreHasView(AvCore* core, const char* identifier, size_t identifierLength,
                    int32_t videoSrcType) {
   // Looking up may rebuild the index, which allocates.
   return GuardEntry(false, [&] {

@@ -1,7 +1,7 @@
 // The plain C interface between the Windows module's two halves: the boundary that hosts call,
 // compiled by clang in the platform's own C++ ABI, and the root view's internals, compiled by
 // MinGW's GCC in its ABI. Only what both compilers lay out alike crosses it: integers, bools,
-// pointers, ViewLayout and the records below; identifiers travel as bytes and a length. No
+// pointers, sizes, ViewLayout and the records below; identifiers travel as bytes and a length. No
 // exception crosses it either: each function catches on the internals' side, and an operation
 // that fails (for want of memory) changes nothing.
 #ifndef AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H
@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "korvane/av/av_interfaces.h"
+#include "rootview/platform_abi/by_width.h"
 
 extern "C" {
 
@@ -20,7 +21,7 @@ struct AvCore;
 // A VideoFrame with its identifier given as bytes, read in place during the call.
 struct AvCoreFrame {
   const char* identifier;
-  uint32_t identifierLength;
+  size_t identifierLength;
   int32_t colorFormat;
   int32_t width;
   int32_t height;
@@ -31,7 +32,7 @@ struct AvCoreFrame {
 };
 
 // Receives a view's identifier for GetView; false when it could not be stored.
-typedef bool (*AvCoreIdentifierSink)(void* target, const char* bytes, uint32_t length);
+typedef bool (*AvCoreIdentifierSink)(void* target, const char* bytes, size_t length);
 
 // A new root view's state, or null when memory is short.
 AvCore* AvCoreCreate(void);
@@ -47,12 +48,12 @@ int32_t AvCoreGetViewCount(AvCore* core);
 // took the identifier.
 bool AvCoreGetView(AvCore* core, uint32_t index, AvCoreIdentifierSink sink, void* target,
                    int32_t* videoSrcType, korvane::av::ViewLayout* layout);
-void AvCoreSetView(AvCore* core, const char* identifier, uint32_t identifierLength,
+void AvCoreSetView(AvCore* core, const char* identifier, size_t identifierLength,
                    int32_t videoSrcType, const korvane::av::ViewLayout* layout, bool redraw);
-void AvCoreRemoveView(AvCore* core, const char* identifier, uint32_t identifierLength,
+void AvCoreRemoveView(AvCore* core, const char* identifier, size_t identifierLength,
                       int32_t videoSrcType, bool redraw);
 void AvCoreRemoveAllViews(AvCore* core, bool redraw);
-bool AvCoreHasView(AvCore* core, const char* identifier, uint32_t identifierLength,
+bool AvCoreHasView(AvCore* core, const char* identifier, size_t identifierLength,
                    int32_t videoSrcType);
 
 }  // extern "C"
@@ -66,6 +67,7 @@ static_assert(offsetof(korvane::av::ViewLayout, width) == 16);
 static_assert(offsetof(korvane::av::ViewLayout, height) == 20);
 static_assert(offsetof(korvane::av::ViewLayout, zOrder) == 24);
 static_assert(sizeof(korvane::av::ViewLayout) == 28 && alignof(korvane::av::ViewLayout) == 4);
-static_assert(sizeof(AvCoreFrame) == 36, "both compilers lay out AvCoreFrame alike");
+static_assert(sizeof(AvCoreFrame) == korvane::av::platform::ByWidth(36, 48),
+              "both compilers lay out AvCoreFrame alike");
 
 #endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H

@@ -2,12 +2,12 @@
 
 namespace korvane::av::platform {
 
-void* DeleteObjects(void* objects, unsigned flags, uint32_t objectSize, Destructor destroy) {
+void* DeleteObjects(void* objects, unsigned flags, size_t objectSize, Destructor destroy) {
   void* storage = objects;
   if ((flags & kArray) != 0) {
-    uint32_t* const count = static_cast<uint32_t*>(objects) - 1;
+    size_t* const count = static_cast<size_t*>(objects) - 1;
     char* const first = static_cast<char*>(objects);
-    for (uint32_t index = *count; index-- > 0;) destroy(first + index * objectSize);
+    for (size_t index = *count; index-- > 0;) destroy(first + index * objectSize);
     storage = count;
   } else {
     destroy(objects);

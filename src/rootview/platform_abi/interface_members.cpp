@@ -13,6 +13,7 @@
 // handler for calls of pure operations.
 #include <stdint.h>
 
+#include "rootview/platform_abi/decorated_names.h"
 #include "rootview/platform_abi/deleting_destructor.h"
 #include "rootview/platform_abi/interface_members.h"
 #include "rootview/platform_abi/runtime.h"
@@ -63,14 +64,6 @@ void DestroyParts(const ClassParts& parts, void* self) {
   if (parts.primaryBase != nullptr) DestroyParts(*parts.primaryBase, self);
 }
 
-// The names of the tables: a class with mix-ins names its primary table after its primary base.
-#define AV_TABLE_NAME(Class, part) "??_7" #Class "@av@korvane@@6B" part
-#define AV_PRIMARY_TABLE_NAME_0(Class, Base) AV_TABLE_NAME(Class, "@")
-#define AV_PRIMARY_TABLE_NAME_1(Class, Base) AV_TABLE_NAME(Class, #Base "@12@@")
-#define AV_PRIMARY_TABLE_NAME_2(Class, Base) AV_TABLE_NAME(Class, #Base "@12@@")
-#define AV_PREVIEW_TABLE_NAME(Class) AV_TABLE_NAME(Class, "AVSupportVideoPreview@12@@")
-#define AV_PRE_TREATMENT_TABLE_NAME(Class) AV_TABLE_NAME(Class, "AVSupportVideoPreTreatment@12@@")
-
 // The slot counts of every class, for the mix-in parts' tables.
 #define AV_INTERFACE(Class, Base, slots, mixins) constexpr int Class##_Slots = slots;
 #include "rootview/interface_classes.inc"
@@ -118,13 +111,12 @@ constexpr const ClassParts* AV_NO_BASE_PartsPointer = nullptr;
       AV_PRIMARY_TABLE_NAME_##mixins(Class, Base));                                           \
   AV_DECLARE_PART_TABLES_##mixins(Class)                                                      \
   AV_EXPORT void* AV_THISCALL Class##_Construct(void* self) __asm__(                          \
-      "??0" #Class "@av@korvane@@QAE@XZ");                                                    \
+      AV_DEFAULT_CONSTRUCTOR_NAME(Class));                                                    \
   AV_EXPORT void* AV_THISCALL Class##_CopyConstruct(void* self, const void* other) __asm__(   \
-      "??0" #Class "@av@korvane@@QAE@ABV012@@Z");                                             \
+      AV_COPY_CONSTRUCTOR_NAME(Class));                                                       \
   AV_EXPORT void* AV_THISCALL Class##_CopyAssign(void* self, const void* other) __asm__(      \
-      "??4" #Class "@av@korvane@@QAEAAV012@ABV012@@Z");                                       \
-  AV_EXPORT void AV_THISCALL Class##_Destroy(void* self) __asm__(                             \
-      "??1" #Class "@av@korvane@@MAE@XZ");
+      AV_COPY_ASSIGNMENT_NAME(Class));                                                        \
+  AV_EXPORT void AV_THISCALL Class##_Destroy(void* self) __asm__(AV_DESTRUCTOR_NAME(Class));
 #include "rootview/interface_classes.inc"
 #undef AV_INTERFACE
 

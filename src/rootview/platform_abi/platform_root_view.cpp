@@ -7,30 +7,34 @@
 #include <stdint.h>
 
 #include "korvane/av/av_interfaces.h"
+#include "rootview/platform_abi/by_width.h"
 #include "rootview/platform_abi/core_api.h"
+#include "rootview/platform_abi/decorated_names.h"
 #include "rootview/platform_abi/deleting_destructor.h"
 #include "rootview/platform_abi/host_string.h"
 #include "rootview/platform_abi/interface_members.h"
 #include "rootview/platform_abi/runtime.h"
 #include "rootview/renderer_kind.h"
 
-#pragma comment(linker, "/EXPORT:?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ")
+#pragma comment(linker, "/EXPORT:" AV_FACTORY_NAME)
 #pragma comment(linker, "/EXPORT:AVAPI_CreateInstance")
 
 namespace korvane::av {
 
-// The frame as the host lays it out: the platform's string first, then 32-bit fields. ViewLayout
-// is checked where it crosses to the internals, in core_api.h.
+// The frame as the host lays it out, on x86 and on x64: the platform's string first, then 32-bit
+// fields, then the pointer to the pixels. ViewLayout is checked where it crosses to the
+// internals, in core_api.h.
+using platform::ByWidth;
 static_assert(offsetof(VideoFrame, identifier) == 0);
-static_assert(offsetof(VideoFrame, colorFormat) == 24);
-static_assert(offsetof(VideoFrame, width) == 28);
-static_assert(offsetof(VideoFrame, height) == 32);
-static_assert(offsetof(VideoFrame, hostReserved) == 36);
-static_assert(offsetof(VideoFrame, rotate) == 44);
-static_assert(offsetof(VideoFrame, videoSrcType) == 48);
-static_assert(offsetof(VideoFrame, dataSize) == 52);
-static_assert(offsetof(VideoFrame, data) == 56);
-static_assert(sizeof(VideoFrame) == 60 && alignof(VideoFrame) == 4);
+static_assert(offsetof(VideoFrame, colorFormat) == ByWidth(24, 32));
+static_assert(offsetof(VideoFrame, width) == ByWidth(28, 36));
+static_assert(offsetof(VideoFrame, height) == ByWidth(32, 40));
+static_assert(offsetof(VideoFrame, hostReserved) == ByWidth(36, 44));
+static_assert(offsetof(VideoFrame, rotate) == ByWidth(44, 52));
+static_assert(offsetof(VideoFrame, videoSrcType) == ByWidth(48, 56));
+static_assert(offsetof(VideoFrame, dataSize) == ByWidth(52, 60));
+static_assert(offsetof(VideoFrame, data) == ByWidth(56, 64));
+static_assert(sizeof(VideoFrame) == ByWidth(60, 72) && alignof(VideoFrame) == ByWidth(4, 8));
 
 namespace platform {
 namespace {
@@ -73,7 +77,7 @@ void AV_THISCALL RenderFrame(RootViewObject* self, const VideoFrame* frame) {
 
 int32_t AV_THISCALL GetViewCount(RootViewObject* self) { return AvCoreGetViewCount(self->core); }
 
-bool AssignIdentifier(void* target, const char* bytes, uint32_t length) {
+bool AssignIdentifier(void* target, const char* bytes, size_t length) {
   return static_cast<HostString*>(target)->Assign(bytes, length);
 }
 

@@ -14,7 +14,8 @@ void __cdecl RuntimePureCall(void);
 }
 
 // Member functions of the platform's ABI on x86: `this` in ECX, the arguments on the stack,
-// removed by the callee.
+// removed by the callee. x64 has one calling convention for all (`this` in RCX, then RDX, R8,
+// R9), which the compiler keeps for functions so marked.
 #define AV_THISCALL __attribute__((thiscall))
 
 #endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_RUNTIME_H

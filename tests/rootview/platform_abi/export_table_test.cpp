@@ -37,16 +37,21 @@ struct Name {
   char text[1024];
 };
 
-// The decorated names of the platform's compiler. Member functions are __thiscall ("E");
-// the destructor is protected and virtual ("M").
+// The decorated names of the platform's compiler. The destructor is protected and virtual ("M"),
+// the rest public ("Q"). On x86 member functions are __thiscall ("AE"); on x64 `this` and every
+// pointer and reference are marked 64-bit ("EAA", "AEBV", "AEAV").
 enum class Member { kDefaultConstructor, kCopyConstructor, kCopyAssignment, kDestructor };
 
 Name MemberName(const ClassRecord& record, Member member) {
-  static const char* const kFormats[] = {
+  static const char* const kX86[] = {
       "??0%s@av@korvane@@QAE@XZ", "??0%s@av@korvane@@QAE@ABV012@@Z",
       "??4%s@av@korvane@@QAEAAV012@ABV012@@Z", "??1%s@av@korvane@@MAE@XZ"};
+  static const char* const kX64[] = {
+      "??0%s@av@korvane@@QEAA@XZ", "??0%s@av@korvane@@QEAA@AEBV012@@Z",
+      "??4%s@av@korvane@@QEAAAEAV012@AEBV012@@Z", "??1%s@av@korvane@@MEAA@XZ"};
+  const char* const* formats = sizeof(void*) == 8 ? kX64 : kX86;
   Name name;
-  Format(name.text, kFormats[static_cast<int>(member)], record.name);
+  Format(name.text, formats[static_cast<int>(member)], record.name);
   return name;
 }
 
@@ -91,10 +96,18 @@ struct ExportedNames {
   }
 };
 
+// The export directory is the first entry of the optional header's data directories, which start
+// 96 bytes into a PE32 optional header and 112 bytes into a PE32+ one.
+bool IsPe32Plus(const uint8_t* base) {
+  const uint32_t header = *reinterpret_cast<const uint32_t*>(base + 0x3C);
+  return *reinterpret_cast<const uint16_t*>(base + header + 24) == 0x20B;
+}
+
 ExportedNames ReadExportDirectory(HMODULE module) {
   const uint8_t* base = static_cast<const uint8_t*>(module);
   const uint32_t header = *reinterpret_cast<const uint32_t*>(base + 0x3C);
-  const uint32_t directory = *reinterpret_cast<const uint32_t*>(base + header + 0x78);
+  const uint32_t directories = header + 24 + (IsPe32Plus(base) ? 112 : 96);
+  const uint32_t directory = *reinterpret_cast<const uint32_t*>(base + directories);
   const uint32_t* fields = reinterpret_cast<const uint32_t*>(base + directory);
   return {reinterpret_cast<const char* const*>(base + fields[8]), base, fields[6]};
 }
@@ -116,19 +129,25 @@ void ForEachExpectedName(Visit visit) {
     }
     for (int part = 0; part <= record.mixins; ++part) visit(TableName(record, part).text);
   }
-  visit("?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ");
+  visit(kFactoryMemberName);
   visit("AVAPI_CreateInstance");
 }
 
-// An operation slot holds the runtime's handler, or the import thunk that jumps to it.
+// An operation slot holds the runtime's handler, or the import thunk that jumps to it: an
+// indirect jump through the import's slot, whose address follows the opcode on x86 and is
+// relative to the next instruction on x64.
 bool ReachesPureCall(const void* entry) {
   void* const handler = GetProcAddress(LoadLibraryA("ucrtbase.dll"), "_purecall");
   if (entry == handler) return true;
   const uint8_t* code = static_cast<const uint8_t*>(entry);
   if (code[0] != 0xFF || code[1] != 0x25) return false;
-  void* const* slot = nullptr;
-  __builtin_memcpy(&slot, code + 2, sizeof slot);
-  return *slot == handler;
+  uint32_t operand = 0;
+  __builtin_memcpy(&operand, code + 2, sizeof operand);
+  uintptr_t slot = operand;
+  if (sizeof(void*) == 8) {
+    slot = reinterpret_cast<uintptr_t>(code + 6) + static_cast<int32_t>(operand);
+  }
+  return *reinterpret_cast<void* const*>(slot) == handler;
 }
 
 using Constructor = void*(__attribute__((thiscall))*)(void* self);
@@ -211,7 +230,8 @@ void CheckSpecialMembers(const ClassRecord& record) {
 }
 
 // Slot 0 of every table of the class frees the whole object exactly once; for an array, every
-// element is destroyed and the block that starts at the count is freed.
+// element is destroyed and the block that starts at the count (a size_t: 4 bytes on x86, 8 on
+// x64) is freed.
 void CheckDeletingDestructors(const ClassRecord& record) {
   const uint32_t size = (1 + record.mixins) * sizeof(void*);
   const auto construct = MemberOf<Constructor>(record, Member::kDefaultConstructor);
@@ -224,7 +244,7 @@ void CheckDeletingDestructors(const ClassRecord& record) {
   }
 
   constexpr uint32_t kCount = 3;
-  uint32_t* block = static_cast<uint32_t*>(malloc(sizeof(uint32_t) + kCount * size));
+  size_t* block = static_cast<size_t*>(malloc(sizeof(size_t) + kCount * size));
   *block = kCount;
   char* elements = reinterpret_cast<char*>(block + 1);
   for (uint32_t i = 0; i < kCount; ++i) construct(elements + i * size);

@@ -15,7 +15,7 @@ const LoadedModule& Module() {
     loaded.createInstance = reinterpret_cast<HostRootView* (*)()>(
         GetProcAddress(loaded.module, "AVAPI_CreateInstance"));
     loaded.createInstanceMember = reinterpret_cast<HostRootView* (*)()>(
-        GetProcAddress(loaded.module, "?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ"));
+        GetProcAddress(loaded.module, kFactoryMemberName));
     if (loaded.createInstance == nullptr || loaded.createInstanceMember == nullptr) {
       Print("FAIL: the factory is not exported under both names");
       ExitProcess(2);

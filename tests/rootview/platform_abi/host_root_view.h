@@ -29,7 +29,7 @@ struct HostVideoFrame {
   uint32_t dataSize;
   const uint8_t* data;
 };
-static_assert(sizeof(HostVideoFrame) == 60);
+static_assert(sizeof(HostVideoFrame) == (sizeof(void*) == 8 ? 72 : 60));
 
 class HostRootView {
  public:
@@ -53,6 +53,12 @@ class HostRootView {
  protected:
   ~HostRootView() = default;
 };
+
+// AVVideoRootView::CreateInstance as the platform's compiler names it; on x64 the pointer that it
+// returns is marked 64-bit ("E").
+constexpr const char* kFactoryMemberName =
+    sizeof(void*) == 8 ? "?CreateInstance@AVVideoRootView@av@korvane@@SAPEAV123@XZ"
+                       : "?CreateInstance@AVVideoRootView@av@korvane@@SAPAV123@XZ";
 
 // The module, loaded once, and what the tests take from it.
 struct LoadedModule {

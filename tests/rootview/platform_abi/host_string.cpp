@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr uint32_t kBigBlock = 4096;
+constexpr size_t kBigBlock = 4096;
 constexpr uintptr_t kBigAlignment = 32;
-constexpr uint32_t kBigExtra = sizeof(void*) + kBigAlignment - 1;
+constexpr size_t kBigExtra = sizeof(void*) + kBigAlignment - 1;
 
-char* Allocate(uint32_t capacity) {
-  const uint32_t bytes = capacity + 1;
+char* Allocate(size_t capacity) {
+  const size_t bytes = capacity + 1;
   if (bytes < kBigBlock) return static_cast<char*>(malloc(bytes));
   const uintptr_t block = reinterpret_cast<uintptr_t>(malloc(bytes + kBigExtra));
   const uintptr_t characters = (block + kBigExtra) & ~(kBigAlignment - 1);
@@ -20,7 +20,7 @@ char* Allocate(uint32_t capacity) {
 
 // The block that malloc gave for characters of this capacity, or null when the layout breaks
 // the big-block rule.
-void* BlockOf(char* characters, uint32_t capacity) {
+void* BlockOf(char* characters, size_t capacity) {
   if (capacity + 1 < kBigBlock) return characters;
   const uintptr_t address = reinterpret_cast<uintptr_t>(characters);
   const uintptr_t block = reinterpret_cast<uintptr_t*>(characters)[-1];
@@ -29,7 +29,7 @@ void* BlockOf(char* characters, uint32_t capacity) {
   return reinterpret_cast<void*>(block);
 }
 
-void Deallocate(char* characters, uint32_t capacity) {
+void Deallocate(char* characters, size_t capacity) {
   void* const block = BlockOf(characters, capacity);
   if (block == nullptr) {
     Fail(__FILE__, __LINE__, "string storage that the platform's library would refuse to free");
@@ -40,7 +40,7 @@ void Deallocate(char* characters, uint32_t capacity) {
 
 }  // namespace
 
-PlatformString::PlatformString(const char* bytes, uint32_t length) {
+PlatformString::PlatformString(const char* bytes, size_t length) {
   storage_.characters[0] = '\0';
   Assign(bytes, length);
 }
@@ -53,11 +53,11 @@ PlatformString::~PlatformString() {
   if (OnHeap()) Deallocate(storage_.heap, capacity_);
 }
 
-bool PlatformString::Equals(const char* bytes, uint32_t length) const {
+bool PlatformString::Equals(const char* bytes, size_t length) const {
   return size_ == length && __builtin_memcmp(Data(), bytes, length) == 0;
 }
 
-void PlatformString::Reallocate(uint32_t capacity) {
+void PlatformString::Reallocate(size_t capacity) {
   char* const fresh = Allocate(capacity);
   __builtin_memcpy(fresh, Data(), size_ + 1);
   if (OnHeap()) Deallocate(storage_.heap, capacity_);
@@ -65,9 +65,9 @@ void PlatformString::Reallocate(uint32_t capacity) {
   capacity_ = capacity;
 }
 
-void PlatformString::Assign(const char* bytes, uint32_t length) {
+void PlatformString::Assign(const char* bytes, size_t length) {
   if (length > capacity_) {
-    const uint32_t grown = capacity_ + capacity_ / 2;
+    const size_t grown = capacity_ + capacity_ / 2;
     size_ = 0;
     Reallocate((length | kInlineCapacity) > grown ? (length | kInlineCapacity) : grown);
   }
@@ -76,10 +76,10 @@ void PlatformString::Assign(const char* bytes, uint32_t length) {
   size_ = length;
 }
 
-void PlatformString::Append(char byte, uint32_t count) {
-  const uint32_t length = size_ + count;
+void PlatformString::Append(char byte, size_t count) {
+  const size_t length = size_ + count;
   if (length > capacity_) {
-    const uint32_t grown = capacity_ + capacity_ / 2;
+    const size_t grown = capacity_ + capacity_ / 2;
     Reallocate((length | kInlineCapacity) > grown ? (length | kInlineCapacity) : grown);
   }
   __builtin_memset(Characters() + size_, byte, count);
@@ -91,13 +91,13 @@ void PlatformString::ShrinkToFit() {
   if (!OnHeap()) return;
   if (size_ <= kInlineCapacity) {
     char* const heap = storage_.heap;
-    const uint32_t capacity = capacity_;
+    const size_t capacity = capacity_;
     __builtin_memcpy(storage_.characters, heap, size_ + 1);
     Deallocate(heap, capacity);
     capacity_ = kInlineCapacity;
     return;
   }
-  const uint32_t fitted = size_ | kInlineCapacity;
+  const size_t fitted = size_ | kInlineCapacity;
   if (fitted < capacity_) Reallocate(fitted);
 }
 
@@ -106,6 +106,6 @@ bool PlatformString::Valid() const {
   if (!OnHeap()) return true;
   void* const block = BlockOf(storage_.heap, capacity_);
   if (block == nullptr) return false;
-  const uint32_t needed = capacity_ + 1 + (capacity_ + 1 >= kBigBlock ? kBigExtra : 0);
+  const size_t needed = capacity_ + 1 + (capacity_ + 1 >= kBigBlock ? kBigExtra : 0);
   return HeapValidate(_get_heap_handle(), 0, block) != 0 && _msize(block) >= needed;
 }

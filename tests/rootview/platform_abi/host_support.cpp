@@ -33,7 +33,9 @@ bool HeapsValid() {
 uint64_t CommittedPrivateBytes() {
   uint64_t bytes = 0;
   MemoryRegion region{};
-  for (uintptr_t address = 0x10000; address < 0x7FFF0000u;) {
+  // The lowest and highest addresses a program may use.
+  const uintptr_t end = sizeof(void*) == 8 ? static_cast<uintptr_t>(0x7FFFFFFF0000) : 0x7FFF0000u;
+  for (uintptr_t address = 0x10000; address < end;) {
     if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0) break;
     if (region.state == kMemoryCommitted && region.type == kMemoryPrivate) {
       bytes += region.regionSize;

@@ -43,8 +43,20 @@ struct HeapEntry {  // PROCESS_HEAP_ENTRY
   uint8_t overhead;
   uint8_t regionIndex;
   uint16_t flags;
-  uint32_t details[4];
+  union {
+    struct {
+      void* memory;
+      uint32_t reserved[3];
+    } block;
+    struct {
+      uint32_t committedSize;
+      uint32_t uncommittedSize;
+      void* firstBlock;
+      void* lastBlock;
+    } region;
+  } details;
 };
+static_assert(sizeof(HeapEntry) == (sizeof(void*) == 8 ? 40 : 28));
 constexpr uint16_t kHeapEntryBusy = 0x0004;
 
 struct MemoryRegion {  // MEMORY_BASIC_INFORMATION
@@ -56,6 +68,7 @@ struct MemoryRegion {  // MEMORY_BASIC_INFORMATION
   uint32_t protect;
   uint32_t type;
 };
+static_assert(sizeof(MemoryRegion) == (sizeof(void*) == 8 ? 48 : 28));
 constexpr uint32_t kMemoryCommitted = 0x1000;
 constexpr uint32_t kMemoryPrivate = 0x20000;
 
