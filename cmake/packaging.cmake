@@ -37,7 +37,7 @@ else()
   set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "video rendering module: frames composed into a window
 avrootview shows decoded 24-bit BGR video in a window: views declared by the host, each with
 its rectangle or the whole window, stretched or fitted, composed double-buffered in z-order,
-into off-screen windows or the host's own X11 windows.")
+into off-screen windows, the host's own X11 windows or its Wayland surfaces.")
 
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libavrootview-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

@@ -1,0 +1,229 @@
+// Wayland surfaces under a real compositor (headless weston, software-rendered), read back
+// exactly through its screenshooter: what the module composes lands 1:1 at the host's
+// rectangle, with the host's window around it, at every turn, fit, placement and scale.
+#include "compose/drawing/soft/wayland/wayland_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "compose/drawing/drawing_layer.h"
+#include "host_wayland_window.h"
+#include "korvane/av/host_wayland_surface.h"
+#include "soft_test_support.h"
+#include "wayland_test_scene.h"
+#include "weston_server.h"
+
+namespace korvane::av::drawing::soft::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr COLORREF kHostColor = RGB(0x12, 0x34, 0x56);
+constexpr int kOutputWidth = 1280, kOutputHeight = 720;
+
+struct Rect {
+  int x, y, width, height;
+};
+
+// The output shows `inside(x, y)` (coordinates in the rectangle) within `rect`, device pixels,
+// and the host's colour everywhere else.
+std::function<COLORREF(int, int)> HostAround(const Rect& rect,
+                                              const std::function<COLORREF(int, int)>& inside) {
+  return [=](int x, int y) {
+    const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y &&
+                    y < rect.y + rect.height;
+    return in ? inside(x - rect.x, y - rect.y) : kHostColor;
+  };
+}
+
+std::function<COLORREF(int, int)> Picture(const std::vector<COLORREF>& pixels, int width) {
+  return [&pixels, width](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+}
+
+bool Matches(const std::vector<COLORREF>& shot, const std::function<COLORREF(int, int)>& expected) {
+  if (shot.size() != static_cast<size_t>(kOutputWidth) * kOutputHeight) return false;
+  for (int y = 0; y < kOutputHeight; ++y) {
+    for (int x = 0; x < kOutputWidth; ++x) {
+      if (shot[static_cast<size_t>(y) * kOutputWidth + x] != expected(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+// The output, once it shows `expected` or 500 ms have passed, checked against it.
+::testing::AssertionResult ShowsWithin500ms(HostWaylandWindow& host,
+                                            const std::function<COLORREF(int, int)>& expected) {
+  const std::vector<COLORREF> shot = host.ShootUntil(
+      [&](const std::vector<COLORREF>& pixels) { return Matches(pixels, expected); },
+      milliseconds(500));
+  if (shot.empty()) return ::testing::AssertionFailure() << "the compositor did not answer";
+  return PixelsMatch(shot, kOutputWidth, kOutputHeight, expected);
+}
+
+class WaylandSurfaceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { weston_ = new WestonServer(kOutputWidth, kOutputHeight, 1); }
+  static void TearDownTestSuite() {
+    delete weston_;
+    weston_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(weston_->Running()) << "weston did not start";
+    host_ = std::make_unique<HostWaylandWindow>(weston_->Socket(), kHostColor, 1);
+    ASSERT_TRUE(host_->Shown());
+    ASSERT_EQ(host_->OutputWidth(), kOutputWidth);
+  }
+
+  void TearDown() override {
+    if (host_) {
+      host_->Dispatch();
+      EXPECT_EQ(wl_display_get_error(host_->Display()), 0) << "the host's connection failed";
+    }
+  }
+
+  HWND Attach(const Rect& rect) {
+    const HWND handle = AVAPI_AttachWaylandSurface(host_->Display(), host_->Surface(), rect.x,
+                                                   rect.y, rect.width, rect.height, 1);
+    // The subsurface's place takes effect with the parent's commit.
+    host_->Commit();
+    return handle;
+  }
+
+  static WestonServer* weston_;
+  std::unique_ptr<HostWaylandWindow> host_;
+};
+
+WestonServer* WaylandSurfaceTest::weston_ = nullptr;
+
+TEST_F(WaylandSurfaceTest, AFrameLandsOneToOneAtTheRectangleAndDetachTakesItAway) {
+  const Rect rect{96, 64, 640, 360};
+  const HWND handle = Attach(rect);
+  ASSERT_NE(handle, nullptr);
+  {
+    SceneViewer viewer(handle);
+    ASSERT_TRUE(viewer.Initialised());
+    viewer.Frame({rect.width, rect.height, ROTATE_0, Pattern});
+    EXPECT_TRUE(ShowsWithin500ms(*host_, HostAround(rect, Pattern)));
+  }
+  EXPECT_EQ(AVAPI_DetachWaylandSurface(handle), 1);
+  EXPECT_FALSE(PlatformDrawingLayer().IsWindow(handle));
+  EXPECT_EQ(AVAPI_DetachWaylandSurface(handle), 0);
+  EXPECT_EQ(AVAPI_PlaceWaylandSurface(handle, 0, 0, 10, 10, 1), 0);
+  EXPECT_TRUE(ShowsWithin500ms(*host_, [](int, int) { return kHostColor; }));
+}
+
+TEST_F(WaylandSurfaceTest, TurnsAndAFitWithMarginsShowAsComposed) {
+  const Rect rect{200, 100, 480, 320};
+  const HWND handle = Attach(rect);
+  ASSERT_NE(handle, nullptr);
+  struct Case {
+    const char* name;
+    int32_t mode;
+    TestFrame frame;
+  };
+  const Case cases[] = {
+      {"0", VIEW_MODE_STRETCH, {480, 320, ROTATE_0, Pattern}},
+      {"90", VIEW_MODE_STRETCH, {320, 480, ROTATE_90, Pattern}},
+      {"180", VIEW_MODE_STRETCH, {480, 320, ROTATE_180, Pattern}},
+      {"270", VIEW_MODE_STRETCH, {320, 480, ROTATE_270, Pattern}},
+      // Taller than the window: bars left and right.
+      {"fit", VIEW_MODE_FIT, {300, 400, ROTATE_0, Pattern}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<COLORREF> composed = ComposedScene(rect.width, rect.height, c.frame, c.mode);
+    SceneViewer viewer(handle, c.mode);
+    viewer.Frame(c.frame);
+    EXPECT_TRUE(ShowsWithin500ms(*host_, HostAround(rect, Picture(composed, rect.width))));
+  }
+  // The turns did turn: a quarter turn clockwise puts the frame's bottom-left pixel top left.
+  const std::vector<COLORREF> turned =
+      ComposedScene(rect.width, rect.height, {320, 480, ROTATE_90, Pattern});
+  EXPECT_EQ(turned.front(), Pattern(0, 479));
+  AVAPI_DetachWaylandSurface(handle);
+}
+
+TEST_F(WaylandSurfaceTest, AfterPlaceTheNextCompositionFillsTheNewRectangle) {
+  const HWND handle = Attach({40, 30, 320, 240});
+  ASSERT_NE(handle, nullptr);
+  SceneViewer viewer(handle);
+  viewer.Frame({320, 240, ROTATE_0, Pattern});
+  ASSERT_TRUE(ShowsWithin500ms(*host_, HostAround({40, 30, 320, 240}, Pattern)));
+  const Rect moved{500, 200, 700, 420};
+  EXPECT_EQ(AVAPI_PlaceWaylandSurface(handle, moved.x, moved.y, moved.width, moved.height, 1), 1);
+  RECT client{};
+  ASSERT_TRUE(PlatformDrawingLayer().GetClientRect(handle, &client));
+  EXPECT_EQ(client.right, moved.width);
+  EXPECT_EQ(client.bottom, moved.height);
+  host_->Commit();
+  viewer.Frame({700, 420, ROTATE_0, Pattern});
+  EXPECT_TRUE(ShowsWithin500ms(*host_, HostAround(moved, Pattern)));
+  // Not a rectangle: nothing changes.
+  EXPECT_EQ(AVAPI_PlaceWaylandSurface(handle, 0, 0, 0, 10, 1), 0);
+  EXPECT_EQ(AVAPI_PlaceWaylandSurface(handle, 0, 0, 10, 10, 0), 0);
+  ASSERT_TRUE(PlatformDrawingLayer().GetClientRect(handle, &client));
+  EXPECT_EQ(client.right, moved.width);
+  AVAPI_DetachWaylandSurface(handle);
+}
+
+TEST_F(WaylandSurfaceTest, EveryCompositionIsShownFramesRedrawsAndTheLastBeforeSilence) {
+  const Rect rect{0, 0, 1280, 720};
+  const HWND handle = Attach(rect);
+  ASSERT_NE(handle, nullptr);
+  SceneViewer viewer(handle);
+  for (int i = 0; i < 5; ++i) {
+    const auto shade = [i](int x, int y) { return Pattern(x + 37 * i, y); };
+    viewer.Frame({1280, 720, ROTATE_0, shade});
+    EXPECT_TRUE(ShowsWithin500ms(*host_, shade)) << "frame " << i;
+  }
+  // A redraw without a new frame composes the same picture again, and it shows.
+  viewer.Frame({1280, 720, ROTATE_0, [](int, int) { return RGB(0x80, 0x40, 0x20); }});
+  viewer.Redraw();
+  EXPECT_TRUE(ShowsWithin500ms(*host_, [](int, int) { return RGB(0x80, 0x40, 0x20); }));
+  AVAPI_DetachWaylandSurface(handle);
+}
+
+TEST_F(WaylandSurfaceTest, AttachRefusesWhatCannotBeASurface) {
+  wl_display* const display = host_->Display();
+  wl_surface* const parent = host_->Surface();
+  EXPECT_EQ(AVAPI_AttachWaylandSurface(nullptr, parent, 0, 0, 10, 10, 1), nullptr);
+  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, nullptr, 0, 0, 10, 10, 1), nullptr);
+  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 0, 10, 1), nullptr);
+  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 10, -1, 1), nullptr);
+  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 10, 10, 0), nullptr);
+  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 1 << 30, 10, 4), nullptr);
+}
+
+// A compositor whose output is at scale 2: the rectangle is in logical pixels, the client area
+// and frames in device pixels.
+TEST(WaylandScaleTest, AtScaleTwoAFrameOfDeviceSizeLandsOneToOne) {
+  WestonServer weston(kOutputWidth / 2, kOutputHeight / 2, 2);
+  ASSERT_TRUE(weston.Running());
+  HostWaylandWindow host(weston.Socket(), kHostColor, 2);
+  ASSERT_TRUE(host.Shown());
+  const HWND handle = AVAPI_AttachWaylandSurface(host.Display(), host.Surface(), 40, 30, 320, 180, 2);
+  ASSERT_NE(handle, nullptr);
+  host.Commit();
+  RECT client{};
+  ASSERT_TRUE(PlatformDrawingLayer().GetClientRect(handle, &client));
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 360);
+  {
+    SceneViewer viewer(handle);
+    viewer.Frame({640, 360, ROTATE_0, Pattern});
+    EXPECT_TRUE(ShowsWithin500ms(host, HostAround({80, 60, 640, 360}, Pattern)));
+    // Placed anew at scale 2.
+    EXPECT_EQ(AVAPI_PlaceWaylandSurface(handle, 100, 50, 200, 150, 2), 1);
+    host.Commit();
+    viewer.Frame({400, 300, ROTATE_0, Pattern});
+    EXPECT_TRUE(ShowsWithin500ms(host, HostAround({200, 100, 400, 300}, Pattern)));
+  }
+  AVAPI_DetachWaylandSurface(handle);
+}
+
+}  // namespace
+}  // namespace korvane::av::drawing::soft::testing
