@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "compose/drawing/drawing_layer.h"
@@ -196,6 +202,103 @@ TEST_F(WaylandSurfaceTest, AttachRefusesWhatCannotBeASurface) {
   EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 10, -1, 1), nullptr);
   EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 10, 10, 0), nullptr);
   EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 1 << 30, 10, 4), nullptr);
+}
+
+// Hashes every buffer the module commits, and again when the compositor releases it: a buffer
+// written while the compositor held it hashes differently.
+class HeldBufferWatch final : public WaylandBufferObserver {
+ public:
+  HeldBufferWatch() { ObserveWaylandBuffers(this); }
+  ~HeldBufferWatch() override { ObserveWaylandBuffers(nullptr); }
+
+  void Committed(const uint8_t* pixels, size_t bytes) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_[pixels] = Hash(pixels, bytes);
+    ++commits_;
+  }
+  void Released(const uint8_t* pixels, size_t bytes) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = held_.find(pixels);
+    if (found == held_.end()) {
+      ++strayReleases_;
+      return;
+    }
+    if (found->second != Hash(pixels, bytes)) ++writtenWhileHeld_;
+    held_.erase(found);
+    ++releases_;
+  }
+
+  int Commits() { return Locked(commits_); }
+  int Releases() { return Locked(releases_); }
+  int WrittenWhileHeld() { return Locked(writtenWhileHeld_); }
+  int StrayReleases() { return Locked(strayReleases_); }
+
+ private:
+  static uint64_t Hash(const uint8_t* pixels, size_t bytes) {
+    uint64_t hash = 1469598103934665603u;
+    for (size_t i = 0; i + 8 <= bytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, pixels + i, 8);
+      hash = (hash ^ word) * 1099511628211u;
+    }
+    return hash;
+  }
+  int Locked(const int& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return value;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<const uint8_t*, uint64_t> held_;
+  int commits_ = 0, releases_ = 0, writtenWhileHeld_ = 0, strayReleases_ = 0;
+};
+
+TEST_F(WaylandSurfaceTest, AStreamOfWholeColoursNeverShowsAMixtureNorWritesAHeldBuffer) {
+  HeldBufferWatch watch;
+  const Rect rect{100, 80, 960, 540};
+  const HWND handle = Attach(rect);
+  ASSERT_NE(handle, nullptr);
+  SceneViewer viewer(handle);
+  constexpr int kFrames = 90;
+  const auto colorOf = [](int i) { return RGB(40 + 2 * i, 250 - 2 * i, (i * 37) % 256); };
+  std::set<COLORREF> sent{kHostColor};
+  for (int i = 0; i < kFrames; ++i) sent.insert(colorOf(i));
+  // Shots taken while the frames come, each of which must show one frame whole.
+  std::atomic<bool> streaming{true};
+  int shots = 0, mixed = 0;
+  std::thread shooter([&] {
+    while (streaming) {
+      const std::vector<COLORREF> shot = host_->Shoot();
+      if (shot.empty()) break;
+      ++shots;
+      const COLORREF first = shot[static_cast<size_t>(rect.y) * kOutputWidth + rect.x];
+      bool whole = sent.count(first) == 1;
+      for (int y = rect.y; whole && y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; whole && x < rect.x + rect.width; ++x) {
+          whole = shot[static_cast<size_t>(y) * kOutputWidth + x] == first;
+        }
+      }
+      mixed += whole ? 0 : 1;
+    }
+  });
+  for (int i = 0; i < kFrames; ++i) {
+    const COLORREF color = colorOf(i);
+    viewer.Frame({rect.width, rect.height, ROTATE_0, [color](int, int) { return color; }});
+    std::this_thread::sleep_for(milliseconds(i % 3 == 0 ? 15 : 2));
+  }
+  streaming = false;
+  shooter.join();
+  EXPECT_GT(shots, 5);
+  EXPECT_EQ(mixed, 0) << "of " << shots << " shots";
+  // The last frame is shown even when it came while the compositor held every buffer.
+  const COLORREF last = colorOf(kFrames - 1);
+  EXPECT_TRUE(ShowsWithin500ms(*host_, HostAround(rect, [last](int, int) { return last; })));
+  EXPECT_EQ(watch.WrittenWhileHeld(), 0);
+  EXPECT_EQ(watch.StrayReleases(), 0);
+  EXPECT_GT(watch.Releases(), kFrames / 3);
+  std::printf("%d of %d frames committed, %d released, %d shots\n", watch.Commits(), kFrames,
+              watch.Releases(), shots);
+  AVAPI_DetachWaylandSurface(handle);
 }
 
 // A compositor whose output is at scale 2: the rectangle is in logical pixels, the client area
