@@ -6,7 +6,7 @@
 // untouched. The subsurface takes no input (its input region is empty, so pointer and touch go
 // to the parent), presents on its own (desync mode) and shows shared-memory buffers, each
 // written only once the compositor has let go of it; nothing the module does waits for a frame
-// callback, and no call waits on the compositor for longer than 250 ms.
+// callback, and no call waits on the compositor for longer than 200 ms.
 //
 // Units: the client size that the root view sees, and so every ViewLayout rectangle, is in
 // device pixels: the rectangle's width and height times `scale`. Buffers are of that size with
@@ -45,7 +45,7 @@ extern "C" {
 // A handle for AVVideoRootView::Init that stands for a new subsurface of `parent`, above it at
 // (x, y) in the parent's surface coordinates, `width` x `height` logical pixels composed at
 // `scale` device pixels a logical pixel. Null when the compositor does not answer within
-// 250 ms, lacks what the module needs (wl_compositor 3, wl_subcompositor, wl_shm), the
+// 200 ms, lacks what the module needs (wl_compositor 3, wl_subcompositor, wl_shm), the
 // connection has failed, or the rectangle is empty or `scale` is below 1.
 HWND AVAPI_AttachWaylandSurface(struct wl_display* display, struct wl_surface* parent, int32_t x,
                                 int32_t y, int32_t width, int32_t height, int32_t scale);

@@ -1,12 +1,12 @@
 #include "host_wayland_window.h"
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string_view>
 
+#include "wayland_dispatch.h"
 #include "weston-screenshooter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -87,6 +87,13 @@ HostWaylandWindow::~HostWaylandWindow() {
     wl_buffer_destroy(shot_);
     munmap(shotPixels_, static_cast<size_t>(outputWidth_) * outputHeight_ * 4);
   }
+  // Disconnecting frees no proxy.
+  if (shooter_ != nullptr) weston_screenshooter_destroy(shooter_);
+  if (shell_ != nullptr) xdg_wm_base_destroy(shell_);
+  if (output_ != nullptr) wl_output_destroy(output_);
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
   wl_display_disconnect(display_);
 }
 
@@ -138,7 +145,10 @@ bool HostWaylandWindow::Show() {
   xdg_toplevel_add_listener(toplevel_, &kToplevelListener, &configure);
   xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
-  if (!DispatchUntil([&] { return configured_ && logicalWidth_ > 0; }, std::chrono::seconds(5))) {
+  if (!demo::DispatchWaylandUntil(
+          display_, [&] { return configured_ && logicalWidth_ > 0; },
+          Clock::now() + std::chrono::seconds(5)) ||
+      !configured_ || logicalWidth_ == 0) {
     return false;
   }
   const int width = logicalWidth_ * scale_, height = logicalHeight_ * scale_;
@@ -183,14 +193,17 @@ void HostWaylandWindow::Commit() {
 }
 
 void HostWaylandWindow::Dispatch() {
-  DispatchUntil([] { return true; }, std::chrono::milliseconds(0));
+  demo::DispatchWaylandUntil(display_, [] { return true; }, Clock::now());
 }
 
 std::vector<COLORREF> HostWaylandWindow::Shoot(std::chrono::milliseconds patience) {
   if (shot_ == nullptr) return {};
   shotDone_ = false;
   weston_screenshooter_shoot(shooter_, output_, shot_);
-  if (!DispatchUntil([&] { return shotDone_; }, patience)) return {};
+  if (!demo::DispatchWaylandUntil(display_, [&] { return shotDone_; }, Clock::now() + patience) ||
+      !shotDone_) {
+    return {};
+  }
   std::vector<COLORREF> pixels(static_cast<size_t>(outputWidth_) * outputHeight_);
   const auto* const words = static_cast<const uint32_t*>(shotPixels_);
   for (size_t i = 0; i < pixels.size(); ++i) {
@@ -207,28 +220,6 @@ std::vector<COLORREF> HostWaylandWindow::ShootUntil(
   for (;;) {
     std::vector<COLORREF> shot = Shoot();
     if (wanted(shot) || Clock::now() >= deadline || shot.empty()) return shot;
-  }
-}
-
-bool HostWaylandWindow::DispatchUntil(const std::function<bool()>& done,
-                                      std::chrono::milliseconds patience) {
-  const auto deadline = Clock::now() + patience;
-  for (;;) {
-    if (wl_display_dispatch_pending(display_) < 0) return false;
-    if (done()) return true;
-    while (wl_display_prepare_read(display_) != 0) {
-      if (wl_display_dispatch_pending(display_) < 0) return false;
-    }
-    wl_display_flush(display_);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd readable{wl_display_get_fd(display_), POLLIN, 0};
-    if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
-      wl_display_cancel_read(display_);
-      if (left <= 0) return done();
-      continue;
-    }
-    if (wl_display_read_events(display_) < 0) return false;
   }
 }
 

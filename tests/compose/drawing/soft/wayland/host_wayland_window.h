@@ -55,8 +55,6 @@ class HostWaylandWindow {
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-  // Dispatches until `done` or the deadline; false when the connection failed or time ran out.
-  bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds patience);
   wl_buffer* MakeBuffer(int width, int height, uint32_t format, void** pixels);
 
   COLORREF color_;
