@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -155,8 +156,8 @@ bool HostWaylandWindow::Show() {
   bufferBytes_ = static_cast<size_t>(width) * height * 4;
   buffer_ = MakeBuffer(width, height, WL_SHM_FORMAT_XRGB8888, &bufferPixels_);
   auto* const words = static_cast<uint32_t*>(bufferPixels_);
-  const uint32_t word =
-      0xff000000u | GetRValue(color_) << 16 | GetGValue(color_) << 8 | GetBValue(color_);
+  const uint32_t word = 0xff000000u | (color_ & 0xff) << 16 | (color_ & 0xff00) |
+                        (color_ >> 16 & 0xff);
   for (size_t i = 0; i < bufferBytes_ / 4; ++i) words[i] = word;
   wl_surface_set_buffer_scale(surface_, scale_);
   wl_surface_attach(surface_, buffer_, 0, 0);
@@ -208,7 +209,8 @@ std::vector<COLORREF> HostWaylandWindow::Shoot(std::chrono::milliseconds patienc
   const auto* const words = static_cast<const uint32_t*>(shotPixels_);
   for (size_t i = 0; i < pixels.size(); ++i) {
     const uint32_t word = words[i];
-    pixels[i] = RGB(word >> 16 & 0xff, word >> 8 & 0xff, word & 0xff);
+    // XRGB8888 to 0x00BBGGRR.
+    pixels[i] = (word & 0xff) << 16 | (word & 0xff00) | (word >> 16 & 0xff);
   }
   return pixels;
 }

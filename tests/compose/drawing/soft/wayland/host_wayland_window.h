@@ -1,6 +1,8 @@
 // A host's Wayland window for the tests, on a connection of its own: a fullscreen toplevel of
 // one colour, whose compositor's output the test reads back exactly through the screenshooter.
-// Its events are dispatched only inside its calls, as a host's loop would between them.
+// Its events are dispatched only inside its calls, as a host's loop would between them. It needs
+// nothing of the module but its public header, so that hosts built against an installed module
+// test with it too.
 #ifndef AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_WAYLAND_HOST_WAYLAND_WINDOW_H
 #define AVROOTVIEW_TESTS_COMPOSE_DRAWING_SOFT_WAYLAND_HOST_WAYLAND_WINDOW_H
 
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/drawing/gdi_types.h"
+#include "korvane/av/av_interfaces.h"
 
 struct weston_screenshooter;
 struct xdg_surface;

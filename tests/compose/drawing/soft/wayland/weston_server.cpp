@@ -46,14 +46,14 @@ WestonServer::WestonServer(int width, int height, int scale) {
   char directory[] = "/tmp/avrootview-weston-XXXXXX";
   if (mkdtemp(directory) == nullptr) return;  // mode 0700, as the compositor wants
   directory_ = directory;
-  socket_ = directory_ + "/wayland-test";
+  socket_ = directory_ + "/" + SocketName();
   const std::string config = directory_ + "/weston.ini";
   std::ofstream(config) << kShellSettings;
   const std::vector<std::string> args = {"weston",
                                          "--backend=headless-backend.so",
                                          "--use-pixman",
                                          "--shell=desktop-shell.so",
-                                         "--socket=wayland-test",
+                                         std::string("--socket=") + SocketName(),
                                          "--width=" + std::to_string(width),
                                          "--height=" + std::to_string(height),
                                          "--scale=" + std::to_string(scale),

@@ -22,6 +22,10 @@ class WestonServer {
   bool Running() const { return pid_ > 0; }
   // The socket's path, for wl_display_connect.
   const std::string& Socket() const { return socket_; }
+  // The same as a client's environment would name it: XDG_RUNTIME_DIR, and WAYLAND_DISPLAY in
+  // it.
+  const std::string& RuntimeDirectory() const { return directory_; }
+  static const char* SocketName() { return "wayland-test"; }
   // Ends it at once (SIGKILL), as a crash would, and waits until it has gone.
   void Kill();
   // Stops it where it is (SIGSTOP), and lets it go on (SIGCONT).
