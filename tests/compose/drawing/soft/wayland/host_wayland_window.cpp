@@ -73,11 +73,13 @@ HostWaylandWindow::HostWaylandWindow(const std::string& socket, COLORREF color, 
   wl_display_roundtrip(display_);
   wl_display_roundtrip(display_);
   if (compositor_ == nullptr || shm_ == nullptr || output_ == nullptr || shell_ == nullptr ||
-      shooter_ == nullptr || outputWidth_ == 0) {
+      outputWidth_ == 0) {
     return;
   }
-  shot_ = MakeBuffer(outputWidth_, outputHeight_, WL_SHM_FORMAT_XRGB8888, &shotPixels_);
-  weston_screenshooter_add_listener(shooter_, &kShooterListener, &shotDone_);
+  if (shooter_ != nullptr) {
+    shot_ = MakeBuffer(outputWidth_, outputHeight_, WL_SHM_FORMAT_XRGB8888, &shotPixels_);
+    weston_screenshooter_add_listener(shooter_, &kShooterListener, &shotDone_);
+  }
   Show();
 }
 
@@ -163,6 +165,8 @@ bool HostWaylandWindow::Show() {
   wl_surface_attach(surface_, buffer_, 0, 0);
   wl_surface_damage(surface_, 0, 0, logicalWidth_, logicalHeight_);
   wl_surface_commit(surface_);
+  // A compositor without a screenshooter is read back by the test itself.
+  if (shooter_ == nullptr) return wl_display_roundtrip(display_) >= 0;
   // Shown once the whole output has the window's colour.
   const std::vector<COLORREF> shot = ShootUntil(
       [&](const std::vector<COLORREF>& pixels) {

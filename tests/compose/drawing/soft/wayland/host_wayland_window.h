@@ -40,7 +40,7 @@ class HostWaylandWindow {
   int OutputHeight() const { return outputHeight_; }
 
   // The output's pixels, rows from the top, as composed after every request sent so far; empty
-  // when the compositor did not answer within `patience`.
+  // when the compositor did not answer within `patience` or offers no screenshooter.
   std::vector<COLORREF> Shoot(std::chrono::milliseconds patience = std::chrono::seconds(5));
   // Shoots until a picture meets `wanted` or `patience` has passed; the last picture shot.
   std::vector<COLORREF> ShootUntil(const std::function<bool(const std::vector<COLORREF>&)>& wanted,

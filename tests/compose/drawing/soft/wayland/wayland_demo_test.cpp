@@ -20,7 +20,7 @@ extern char** environ;
 namespace korvane::av::drawing::soft::testing {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kBlack = 0;
 
 TEST(WaylandDemoTest, TheDemoShowsItsSceneInAWaylandWindow) {
   WestonServer weston(1280, 720, 1);

@@ -28,7 +28,6 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr COLORREF kHostColor = RGB(0x12, 0x34, 0x56);
 constexpr int kOutputWidth = 1280, kOutputHeight = 720;
 constexpr int kX = 64, kY = 48, kWidth = 800, kHeight = 450;
 // The bound every host call keeps, whatever the compositor does.

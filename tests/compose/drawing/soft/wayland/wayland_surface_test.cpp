@@ -27,23 +27,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr COLORREF kHostColor = RGB(0x12, 0x34, 0x56);
 constexpr int kOutputWidth = 1280, kOutputHeight = 720;
-
-struct Rect {
-  int x, y, width, height;
-};
-
-// The output shows `inside(x, y)` (coordinates in the rectangle) within `rect`, device pixels,
-// and the host's colour everywhere else.
-std::function<COLORREF(int, int)> HostAround(const Rect& rect,
-                                              const std::function<COLORREF(int, int)>& inside) {
-  return [=](int x, int y) {
-    const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y &&
-                    y < rect.y + rect.height;
-    return in ? inside(x - rect.x, y - rect.y) : kHostColor;
-  };
-}
 
 std::function<COLORREF(int, int)> Picture(const std::vector<COLORREF>& pixels, int width) {
   return [&pixels, width](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };

@@ -57,6 +57,15 @@ std::chrono::microseconds SceneViewer::Redraw() {
   return Timed([&] { view_->SetView("cam", 0, &layout, true); });
 }
 
+std::function<COLORREF(int, int)> HostAround(const Rect& rect,
+                                              const std::function<COLORREF(int, int)>& inside) {
+  return [=](int x, int y) {
+    const bool in =
+        x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+    return in ? inside(x - rect.x, y - rect.y) : kHostColor;
+  };
+}
+
 std::vector<COLORREF> ComposedScene(int32_t width, int32_t height, const TestFrame& frame,
                                     int32_t mode) {
   const HWND window = AVAPI_CreateOffscreenWindow(width, height);

@@ -17,6 +17,18 @@
 namespace korvane::av::drawing::soft::testing {
 
 constexpr COLORREF kSceneBackground = RGB(0x0A, 0x14, 0x1E);
+// The host window's own colour, around the module's surface.
+constexpr COLORREF kHostColor = RGB(0x12, 0x34, 0x56);
+
+// A rectangle on the output, in device pixels.
+struct Rect {
+  int x, y, width, height;
+};
+
+// What the output shows: `inside(x, y)` (coordinates in the rectangle) within `rect`, and the
+// host's colour everywhere else.
+std::function<COLORREF(int, int)> HostAround(const Rect& rect,
+                                              const std::function<COLORREF(int, int)>& inside);
 
 // A frame's pixels, by colour function.
 struct TestFrame {
