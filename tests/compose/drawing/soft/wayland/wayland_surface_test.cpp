@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include "compose/drawing/drawing_layer.h"
 #include "host_wayland_window.h"
 #include "korvane/av/host_wayland_surface.h"
+#include "rootview/gdi_video_root_view.h"
 #include "soft_test_support.h"
+#include "support/allocation_counter.h"
 #include "wayland_test_scene.h"
 #include "weston_server.h"
 
@@ -165,15 +168,45 @@ TEST_F(WaylandSurfaceTest, EveryCompositionIsShownFramesRedrawsAndTheLastBeforeS
   const HWND handle = Attach(rect);
   ASSERT_NE(handle, nullptr);
   SceneViewer viewer(handle);
+  std::chrono::microseconds longest{0};
   for (int i = 0; i < 5; ++i) {
     const auto shade = [i](int x, int y) { return Pattern(x + 37 * i, y); };
     viewer.Frame({1280, 720, ROTATE_0, shade});
+    const auto committed = std::chrono::steady_clock::now();
     EXPECT_TRUE(ShowsWithin500ms(*host_, shade)) << "frame " << i;
+    longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - committed));
   }
+  // Up to the read-back that first showed it, the read-back's own time included.
+  std::printf("commit to shown, 1280x720: %.1f ms at most\n", longest.count() / 1000.0);
   // A redraw without a new frame composes the same picture again, and it shows.
   viewer.Frame({1280, 720, ROTATE_0, [](int, int) { return RGB(0x80, 0x40, 0x20); }});
   viewer.Redraw();
   EXPECT_TRUE(ShowsWithin500ms(*host_, [](int, int) { return RGB(0x80, 0x40, 0x20); }));
+  AVAPI_DetachWaylandSurface(handle);
+}
+
+TEST_F(WaylandSurfaceTest, ASteadyStreamAllocatesNothingOnceWarm) {
+  const HWND handle = Attach({0, 0, 1280, 720});
+  ASSERT_NE(handle, nullptr);
+  // Over the platform's layer, which records nothing; every frame composes.
+  GDIVideoRootView* const view = new GDIVideoRootView(PlatformDrawingLayer());
+  ASSERT_TRUE(view->Init(handle));
+  const ViewLayout layout{VIEW_MODE_STRETCH, true, 0, 0, 0, 0, 0};
+  view->SetView("cam", 0, &layout, false);
+  const std::vector<uint8_t> pixels(1280 * 720 * 3, 0x5a);
+  const VideoFrame frame{"cam", FRAME_FORMAT_RGB24, 1280, 720, {}, ROTATE_0, 0,
+                         static_cast<uint32_t>(pixels.size()), pixels.data()};
+  for (int i = 0; i < 23; ++i) {
+    view->State().lastComposeMs = 0;
+    const av::testing::AllocationCount count;
+    view->RenderFrame(&frame);
+    // The first frames make the back buffer, the picture and the buffers.
+    if (i >= 3) {
+      EXPECT_EQ(count.Allocations(), 0u) << "frame " << i;
+    }
+  }
+  view->Release();
   AVAPI_DetachWaylandSurface(handle);
 }
 
