@@ -156,6 +156,8 @@ TEST_F(HostileTest, ACompositorKilledMidStreamLeavesEveryCallBoundedAndInitFalse
 TEST_F(HostileTest, ACompositorStoppedForThreeSecondsShowsTheLatestFrameSoonAfterItsReturn) {
   const HWND handle = Attach();
   ASSERT_NE(handle, nullptr);
+  const HWND other = AVAPI_AttachWaylandSurface(host_->Display(), host_->Surface(), 0, 0, 16, 16, 1);
+  ASSERT_NE(other, nullptr);
   SceneViewer viewer(handle);
   Stream(viewer, 5, RGB(200, 10, 10));
   weston_->Stop();
@@ -165,6 +167,8 @@ TEST_F(HostileTest, ACompositorStoppedForThreeSecondsShowsTheLatestFrameSoonAfte
     Stream(viewer, 1, RGB(10, 5 + frames % 200, 10));
     ++frames;
   }
+  std::printf("longest frame while stopped: %.1f ms\n", longest_.count() / 1000.0);
+  EXPECT_EQ(Timed([&] { return AVAPI_DetachWaylandSurface(other); }), 1);
   // An attach on a compositor that does not answer gives up within the bound.
   EXPECT_EQ(Timed([&] {
               return AVAPI_AttachWaylandSurface(host_->Display(), host_->Surface(), 0, 0, 10, 10,
