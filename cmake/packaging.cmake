@@ -53,7 +53,7 @@ target avrootview::avrootview) and its pkg-config file (avrootview).")
     "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${avrootview_deb_version})")
   set(CPACK_DEBIAN_DEMO_DESCRIPTION "video rendering module: demo host
 avrootview-demo plays a video-call scene of generated sources, or raw BGR24 video, through
-avrootview, in an X11 window or off-screen with PNG snapshots.")
+avrootview, in a Wayland or X11 window or off-screen with PNG snapshots.")
 endif()
 
 include(CPack)
