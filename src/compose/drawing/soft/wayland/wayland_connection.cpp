@@ -175,17 +175,23 @@ void WaylandConnection::Wake() {
   [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
 }
 
+void WaylandConnection::TakeWake() {
+  uint64_t count;
+  [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+}
+
+void WaylandConnection::FreeRetired() {
+  std::vector<std::shared_ptr<void>> retired;
+  std::lock_guard<std::mutex> lock(mutex_);
+  retired.swap(retired_);
+  // Freed as `retired` goes, outside the lock: nothing retired takes it when it goes.
+}
+
 void WaylandConnection::Run() {
   bool failed = false;
   while (!stopping_) {
-    {
-      // Between dispatches no listener runs: what was retired before now is free to go.
-      std::vector<std::shared_ptr<void>> retired;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        retired.swap(retired_);
-      }
-    }
+    // Between dispatches no listener runs: what was retired before now is free to go.
+    FreeRetired();
     if (!failed) failed = !ReadAndDispatch();
     if (failed) {
       {
@@ -196,8 +202,7 @@ void WaylandConnection::Run() {
       // Nothing more will come: wait to be stopped, without spinning on a hung-up socket.
       pollfd wake{wake_, POLLIN, 0};
       poll(&wake, 1, -1);
-      uint64_t count;
-      [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+      TakeWake();
     }
   }
 }
@@ -212,10 +217,7 @@ bool WaylandConnection::ReadAndDispatch() {
       {wake_, POLLIN, 0},
       {wl_display_get_fd(display_), static_cast<short>(POLLIN | (unsent_ ? POLLOUT : 0)), 0}};
   if (poll(fds, 2, -1) < 0) fds[1].revents = 0;
-  if ((fds[0].revents & POLLIN) != 0) {
-    uint64_t count;
-    [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
-  }
+  if ((fds[0].revents & POLLIN) != 0) TakeWake();
   if ((fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
     if (wl_display_read_events(display_) < 0) return false;
   } else {

@@ -72,6 +72,8 @@ class WaylandConnection {
   // Reads and dispatches what has come for our queue; false once the connection has failed.
   bool ReadAndDispatch();
   void Wake();
+  void TakeWake();
+  void FreeRetired();
 
   wl_display* const display_;
   wl_event_queue* const queue_;
