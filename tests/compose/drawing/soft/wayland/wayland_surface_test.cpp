@@ -210,6 +210,32 @@ TEST_F(WaylandSurfaceTest, ASteadyStreamAllocatesNothingOnceWarm) {
   AVAPI_DetachWaylandSurface(handle);
 }
 
+TEST_F(WaylandSurfaceTest, PlacesFromAnotherThreadWhileFramesComeEndInTheLastPlace) {
+  const HWND handle = Attach({0, 0, 320, 240});
+  ASSERT_NE(handle, nullptr);
+  SceneViewer viewer(handle);
+  std::atomic<bool> streaming{true};
+  std::thread placer([&] {
+    for (int i = 0; streaming; ++i) {
+      AVAPI_PlaceWaylandSurface(handle, 10 * (i % 7), 5 * (i % 5), 320 + 16 * (i % 3), 240, 1);
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+  });
+  for (int i = 0; i < 60; ++i) {
+    RECT client{};
+    PlatformDrawingLayer().GetClientRect(handle, &client);
+    viewer.Frame({client.right, client.bottom, ROTATE_0, Pattern});
+  }
+  streaming = false;
+  placer.join();
+  const Rect last{200, 100, 400, 300};
+  ASSERT_EQ(AVAPI_PlaceWaylandSurface(handle, last.x, last.y, last.width, last.height, 1), 1);
+  host_->Commit();
+  viewer.Frame({last.width, last.height, ROTATE_0, Pattern});
+  EXPECT_TRUE(ShowsWithin500ms(*host_, HostAround(last, Pattern)));
+  AVAPI_DetachWaylandSurface(handle);
+}
+
 TEST_F(WaylandSurfaceTest, AttachRefusesWhatCannotBeASurface) {
   wl_display* const display = host_->Display();
   wl_surface* const parent = host_->Surface();
