@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace korvane::av::drawing::soft::testing {
 namespace {
@@ -76,15 +75,18 @@ WestonServer::WestonServer(int width, int height, int scale) {
   std::vector<char*> envp;
   for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const bool spawned =
-      posix_spawnp(&pid, "weston", &actions, nullptr, argv.data(), envp.data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!spawned) return;
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A test that dies takes its compositor with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execvpe("weston", argv.data(), envp.data());
+    _exit(127);
+  }
+  if (quiet >= 0) close(quiet);
+  if (pid < 0) return;
   pid_ = pid;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!Answers(socket_)) {
