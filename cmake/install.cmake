@@ -37,7 +37,8 @@ set(avrootview_public_headers ${PROJECT_SOURCE_DIR}/include/korvane/av/av_interf
 if(NOT WIN32)
   list(APPEND avrootview_public_headers
     ${PROJECT_SOURCE_DIR}/include/korvane/av/host_window.h
-    ${PROJECT_SOURCE_DIR}/include/korvane/av/host_x11_window.h)
+    ${PROJECT_SOURCE_DIR}/include/korvane/av/host_x11_window.h
+    ${PROJECT_SOURCE_DIR}/include/korvane/av/host_wayland_surface.h)
 endif()
 install(FILES ${avrootview_public_headers}
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvane/av COMPONENT development)

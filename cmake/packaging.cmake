@@ -41,7 +41,7 @@ else()
   set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "video rendering module: frames composed into a window
 avrootview shows decoded 24-bit BGR video in a window: views declared by the host, each with
 its rectangle or the whole window, stretched or fitted, composed double-buffered in z-order,
-into off-screen windows or the host's own X11 windows.")
+into off-screen windows, the host's own X11 windows or its Wayland surfaces.")
 
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libavrootview-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -57,7 +57,7 @@ target avrootview::avrootview) and its pkg-config file (avrootview).")
     "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${avrootview_deb_version})")
   set(CPACK_DEBIAN_DEMO_DESCRIPTION "video rendering module: demo host
 avrootview-demo plays a video-call scene of generated sources, or raw BGR24 video, through
-avrootview, in an X11 window or off-screen with PNG snapshots.")
+avrootview, in a Wayland or X11 window or off-screen with PNG snapshots.")
 endif()
 
 include(CPack)

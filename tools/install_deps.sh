@@ -13,6 +13,9 @@ packages=(
   # The platform-ABI module (clang, lld-link), packages (dpkg-shlibdeps, file), the import library
   # for platform linkers (llvm-dlltool), the consumer test's X11 headers, the GTK example.
   clang-14 lld-14 llvm-14 dpkg-dev file libxext-dev libgtk-3-dev
+  # Wayland surfaces: the client library, wayland-scanner and the protocols' XML, and the
+  # headless compositor that the tests read back from.
+  libwayland-dev libwayland-bin wayland-protocols weston
 )
 # The peers that the benchmarks run beside our own code, when asked for; nothing else needs them.
 [ "${1:-}" = "--with-bench-peers" ] && packages+=(libopencv-dev libyuv-dev)

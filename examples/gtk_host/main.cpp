@@ -2,11 +2,15 @@
 //
 //   avrootview-gtk-host [--size WxH] [--fps N] [--input FILE|-]
 //
+// SIGUSR1 makes the window a quarter larger, as a user dragging its corner would; SIGUSR2 hides
+// it and shows it again a moment later.
+//
 // Without --input it shows a moving picture made at the video area's own size, so that every
 // frame is shown pixel for pixel, also after the window is resized. With --input it plays raw
 // 24-bit BGR frames of --size from a file or a pipe ("-"), fitted into the area:
 //   ffmpeg -i clip.mp4 -pix_fmt bgr24 -s 640x360 -f rawvideo - | avrootview-gtk-host --input -
-// Once the module has the area's X11 window it prints "video window 0x<id>" on standard output.
+// Once the module has the area's window it prints "video window 0x<id>" on standard output
+// under X11, and "video surface" under Wayland (GDK_BACKEND=wayland, or a Wayland session).
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -67,8 +71,12 @@ struct Player {
 
 gboolean OnTick(gpointer data) {
   auto* player = static_cast<Player*>(data);
-  if (!player->announced && player->area->WindowId() != 0) {
-    std::printf("video window 0x%lx\n", player->area->WindowId());
+  if (!player->announced && player->area->Attached()) {
+    if (player->area->WindowId() != 0) {
+      std::printf("video window 0x%lx\n", player->area->WindowId());
+    } else {
+      std::printf("video surface\n");
+    }
     std::fflush(stdout);
     player->announced = true;
   }
@@ -85,6 +93,24 @@ gboolean OnTick(gpointer data) {
     gtk_host::DrawPicture(player->frameNumber++, width, height, player->frame);
     player->area->Show(player->frame.data(), width, height, false);
   }
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean OnGrowSignal(gpointer window) {
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+  gtk_window_resize(GTK_WINDOW(window), width + width / 4, height + height / 4);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean ShowAgain(gpointer window) {
+  gtk_widget_show(GTK_WIDGET(window));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnHideSignal(gpointer window) {
+  gtk_widget_hide(GTK_WIDGET(window));
+  g_timeout_add(200, ShowAgain, window);
   return G_SOURCE_CONTINUE;
 }
 
@@ -126,6 +152,8 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_unix_signal_add(SIGINT, OnStopSignal, nullptr);
   g_unix_signal_add(SIGTERM, OnStopSignal, nullptr);
+  g_unix_signal_add(SIGUSR1, OnGrowSignal, window);
+  g_unix_signal_add(SIGUSR2, OnHideSignal, window);
   const guint ticks = g_timeout_add(1000 / options.fps, OnTick, &player);
   gtk_widget_show_all(window);
 

@@ -14,12 +14,13 @@ TEST(DemoOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(parsed.options.seconds.has_value());
   EXPECT_FALSE(parsed.options.snapshotEvery.has_value());
   EXPECT_TRUE(parsed.options.input.empty());
+  EXPECT_FALSE(parsed.options.x11);
 }
 
 TEST(DemoOptions, ReadsEveryOptionInBothSpellings) {
   const ParsedOptions parsed = ParseDemoOptions(
       {"--window=641x1", "--seconds", "0.5", "--snapshot-every=0", "--out", "pictures",
-       "--input", "-", "--size=3x2", "--rotate", "270", "--fps=24", "--simulate"});
+       "--input", "-", "--size=3x2", "--rotate", "270", "--fps=24", "--simulate", "--x11"});
   ASSERT_EQ(parsed.error, "");
   const DemoOptions& options = parsed.options;
   EXPECT_EQ(options.window.width, 641);
@@ -33,6 +34,7 @@ TEST(DemoOptions, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.inputRotate, ROTATE_270);
   EXPECT_EQ(options.inputFps, 24);
   EXPECT_TRUE(options.simulate);
+  EXPECT_TRUE(options.x11);
 }
 
 TEST(DemoOptions, RotationsMapToTheModulesConstants) {
@@ -66,6 +68,7 @@ TEST(DemoOptions, BadArgumentsGiveOneLineNamingTheProblem) {
       {{"--seconds", "1e9"}, "bad value '1e9' for --seconds"},
       {{"--snapshot-every", "-1"}, "bad value '-1' for --snapshot-every"},
       {{"--simulate=yes"}, "--simulate takes no value"},
+      {{"--x11=yes"}, "--x11 takes no value"},
       {{"--out="}, "--out needs a directory"},
       {{"--input", "f", "--size", "2x2", "--rotate", "45"}, "bad value '45' for --rotate"},
       {{"--input", "f", "--size", "2x2", "--rotate", "360"}, "bad value '360' for --rotate"},

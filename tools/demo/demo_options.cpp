@@ -116,6 +116,11 @@ const std::vector<OptionSpec>& OptionSpecs() {
          options.simulate = true;
          return std::string();
        }},
+      {"--x11", false,
+       [](const std::string&, DemoOptions& options) {
+         options.x11 = true;
+         return std::string();
+       }},
       {"--help", false,
        [](const std::string&, DemoOptions& options) {
          options.help = true;
@@ -203,6 +208,7 @@ const char* DemoUsage() {
          "  --rotate DEGREES      turn the module gives each input frame: 0, 90, 180, 270\n"
          "  --fps N               input frame rate (default 30)\n"
          "  --simulate            simulated time, as fast as possible, even with a display\n"
+         "  --x11                 an X11 window even where WAYLAND_DISPLAY names a compositor\n"
          "  --help                this text\n";
 }
 

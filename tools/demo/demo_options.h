@@ -29,6 +29,8 @@ struct DemoOptions {
   int inputFps = 30;
   // Simulated time even where a window could be shown.
   bool simulate = false;
+  // On Linux, an X11 window even where a Wayland compositor is.
+  bool x11 = false;
   bool help = false;
 };
 

@@ -34,10 +34,12 @@ class DemoWindow {
   virtual bool ReadPixels(std::vector<uint32_t>& pixels) const = 0;
 };
 
-// The platform's window of that client size: on the screen where the platform has one,
+// The platform's window of that client size: on the screen where the platform has one (on
+// Linux a Wayland window, or an X11 one where there is no compositor or `preferX11`),
 // otherwise off-screen. Null with *error set when none can be made; *note may tell the user
 // why the window is not the kind they might expect.
-std::unique_ptr<DemoWindow> OpenDemoWindow(Size size, std::string* note, std::string* error);
+std::unique_ptr<DemoWindow> OpenDemoWindow(Size size, bool preferX11, std::string* note,
+                                           std::string* error);
 
 }  // namespace korvane::av::demo
 

@@ -12,6 +12,10 @@ namespace korvane::av::demo {
 // A window in memory. Null with *error set when none can be made.
 std::unique_ptr<DemoWindow> OpenOffscreenWindow(Size size, std::string* error);
 
+// A window of its own toplevel on the compositor that WAYLAND_DISPLAY names. Null with *error
+// set when there is none or it refuses.
+std::unique_ptr<DemoWindow> OpenWaylandWindow(Size size, std::string* error);
+
 // A window on the X server that DISPLAY names. Null with *error set when there is none or it
 // refuses.
 std::unique_ptr<DemoWindow> OpenX11Window(Size size, std::string* error);

@@ -134,7 +134,7 @@ bool DesktopWindow::ReadPixels(std::vector<uint32_t>& pixels) const {
 
 }  // namespace
 
-std::unique_ptr<DemoWindow> OpenDemoWindow(Size size, std::string*, std::string* error) {
+std::unique_ptr<DemoWindow> OpenDemoWindow(Size size, bool, std::string*, std::string* error) {
   return DesktopWindow::Open(size, error);
 }
 

@@ -67,7 +67,7 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   auto sources = MakeSceneSources(options, &problem);
   if (sources.empty()) return Fail(err, problem, kExitFailed);
   std::string note;
-  auto window = OpenDemoWindow(options.window, &note, &problem);
+  auto window = OpenDemoWindow(options.window, options.x11, &note, &problem);
   if (!window) return Fail(err, problem, kExitFailed);
   if (!note.empty()) err << kProgram << note << '\n';
 

@@ -30,6 +30,10 @@ HostProcess::HostProcess(const std::vector<std::string>& arguments) {
   output_ = pipe_ends[0];
 }
 
+void HostProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 HostProcess::~HostProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);

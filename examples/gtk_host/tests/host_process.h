@@ -19,6 +19,8 @@ class HostProcess {
 
   // The next line it writes, without the line end; empty when none comes within the time.
   std::string ReadLine(std::chrono::milliseconds wait);
+  // Sends it `signal`.
+  void Signal(int signal);
   // Asks it to end (SIGTERM) and waits; its exit status, or -1 when it was killed or had to be.
   int Stop(std::chrono::milliseconds wait);
 

@@ -1,0 +1,82 @@
+#include "wayland_test_scene.h"
+
+#include "korvane/av/host_window.h"
+
+namespace korvane::av::drawing::soft::testing {
+namespace {
+
+template <typename Call>
+std::chrono::microseconds Timed(Call&& call) {
+  const auto start = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+}  // namespace
+
+SceneViewer::SceneViewer(HWND window, int32_t mode)
+    : view_(new GDIVideoRootView(layer_)), mode_(mode) {
+  layer_.SetMilliseconds(now_);
+  initialised_ = view_->Init(window);
+  view_->SetBackgroundColor(kSceneBackground);
+  const ViewLayout layout{mode_, true, 0, 0, 0, 0, 0};
+  view_->SetView("cam", 0, &layout, false);
+}
+
+SceneViewer::~SceneViewer() { view_->Release(); }
+
+std::chrono::microseconds SceneViewer::Frame(const TestFrame& frame) {
+  const size_t stride = (static_cast<size_t>(frame.width) * 3 + 3) / 4 * 4;
+  pixels_.assign(stride * static_cast<size_t>(frame.height), 0);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const COLORREF color = frame.color(x, y);
+      uint8_t* const pixel = pixels_.data() + static_cast<size_t>(y) * stride + 3 * x;
+      pixel[0] = GetBValue(color);
+      pixel[1] = GetGValue(color);
+      pixel[2] = GetRValue(color);
+    }
+  }
+  now_ += 100;
+  layer_.SetMilliseconds(now_);
+  const VideoFrame video{"cam",
+                         FRAME_FORMAT_RGB24,
+                         frame.width,
+                         frame.height,
+                         {},
+                         frame.rotation,
+                         0,
+                         static_cast<uint32_t>(pixels_.size()),
+                         pixels_.data()};
+  return Timed([&] { view_->RenderFrame(&video); });
+}
+
+std::chrono::microseconds SceneViewer::Redraw() {
+  const ViewLayout layout{mode_, true, 0, 0, 0, 0, 0};
+  return Timed([&] { view_->SetView("cam", 0, &layout, true); });
+}
+
+std::function<COLORREF(int, int)> HostAround(const Rect& rect,
+                                              const std::function<COLORREF(int, int)>& inside) {
+  return [=](int x, int y) {
+    const bool in =
+        x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+    return in ? inside(x - rect.x, y - rect.y) : kHostColor;
+  };
+}
+
+std::vector<COLORREF> ComposedScene(int32_t width, int32_t height, const TestFrame& frame,
+                                    int32_t mode) {
+  const HWND window = AVAPI_CreateOffscreenWindow(width, height);
+  std::vector<COLORREF> pixels(static_cast<size_t>(width) * height);
+  {
+    SceneViewer viewer(window, mode);
+    viewer.Frame(frame);
+  }
+  AVAPI_ReadOffscreenWindow(window, pixels.data(), width, height);
+  AVAPI_DestroyOffscreenWindow(window);
+  return pixels;
+}
+
+}  // namespace korvane::av::drawing::soft::testing
