@@ -33,7 +33,8 @@ install(TARGETS ${avrootview_package_target} EXPORT avrootview_targets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The window headers are for systems without the Windows interface.
-set(avrootview_public_headers ${PROJECT_SOURCE_DIR}/include/korvane/av/av_interfaces.h)
+set(avrootview_public_headers ${PROJECT_SOURCE_DIR}/include/korvane/av/av_interfaces.h
+  ${PROJECT_SOURCE_DIR}/include/korvane/av/diagnostics.h)
 if(NOT WIN32)
   list(APPEND avrootview_public_headers
     ${PROJECT_SOURCE_DIR}/include/korvane/av/host_window.h
