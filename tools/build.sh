@@ -6,9 +6,10 @@
 #   tsan     the same with ThreadSanitizer
 #   windows  the 32-bit Windows DLL, tests and demo, cross-built with MinGW-w64
 #   fuzz     the libFuzzer target alone, built with clang, AddressSanitizer and UBSan
+#   demo, demo-windows   the demo host alone (and the library it needs), for tools/demo.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|fuzz [TARGET...]}"
+flavour="${1:?usage: tools/build.sh native|asan|tsan|windows|fuzz|demo|demo-windows [TARGET...]}"
 shift
 build="$root/build/$flavour"
 args=(-S "$root" -B "$build" -G Ninja)
@@ -25,6 +26,12 @@ case "$flavour" in
                -DCMAKE_CXX_COMPILER=clang++ -DAVROOTVIEW_SANITIZE=address,undefined
                -DAVROOTVIEW_FUZZ=ON -DAVROOTVIEW_BENCH=OFF -DAVROOTVIEW_TOOLS=OFF)
         targets=(--target host_calls_fuzzer) ;;
+  demo) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVROOTVIEW_TESTS=OFF -DAVROOTVIEW_BENCH=OFF)
+        targets=(--target avrootview-demo) ;;
+  demo-windows) args+=(-DCMAKE_BUILD_TYPE=Release
+                       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake"
+                       -DAVROOTVIEW_TESTS=OFF -DAVROOTVIEW_BENCH=OFF)
+                targets=(--target avrootview-demo) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 [ $# -gt 0 ] && targets=(--target "$@")
