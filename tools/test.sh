@@ -33,6 +33,7 @@ run_suite() {  # name flavour [ctest arguments...]
   shift 2
   local log="$root/build/$name.log"
   mkdir -p "$root/build"
+  echo "building the $name suite (the $flavour flavour, in build/$flavour)..."
   if ! tools/build.sh "$flavour" >"$log" 2>&1; then
     failed_step "$name" "$log" build
     return
@@ -46,6 +47,7 @@ run_suite linux-tsan tsan -L threads
 # The host-call fuzzer for a minute, from its seeds, its kept regressions and earlier runs.
 run_fuzz() {
   local log="$root/build/fuzz.log"
+  echo "building the fuzz suite (the fuzz flavour, in build/fuzz)..."
   if tools/build.sh fuzz >"$log" 2>&1 &&
     tests/fuzz/run_fuzz.sh build/fuzz/tests/fuzz/host_calls_fuzzer 60 build/fuzz-run \
       >>"$log" 2>&1; then
@@ -64,11 +66,21 @@ deb_root="$root/build/package-root"
 win_root="$root/build/package-root-windows"
 run_packages() {
   local log="$root/build/packages.log"
+  echo "building the packages (in build/native and build/windows)..."
   if ! tools/package.sh "$packages" >"$log" 2>&1; then
     failed_step packages "$log" "the package build"
     return 1
   fi
   summaries+=("packages: $(cd "$packages" && echo *.deb *.zip)")
+}
+# Debian's rules: lintian's errors, and an install, removal and purge that leave nothing.
+run_debian_rules() {
+  local log="$root/build/debian.log"
+  if ! tools/check_debian_packages.sh "$packages" "$root/build/package-dpkg-root" >"$log" 2>&1; then
+    failed_step debian "$log" "checking the Debian packages"
+    return
+  fi
+  summaries+=("debian: $(grep -c '^W:' "$log") lintian warnings, no errors; install, removal and purge leave nothing")
 }
 run_install() {
   local log="$root/build/install.log" deb
@@ -80,18 +92,25 @@ run_install() {
   local library
   library="$(find "$deb_root" -name 'libavrootview.so.*.*' | head -n 1)"
   # The installed (stripped) modules export what the built ones do; the demo package's program
-  # runs, off-screen, with the library package's library.
+  # runs, off-screen, with the library package's library, which it finds by its own run path,
+  # as does the demo of a fresh `cmake --install` prefix.
+  local prefix="$root/build/install-prefix"
+  rm -rf "$prefix"
   if ! { tools/check_exports.sh "$library" build/native/src/libavrootview_core.a &&
     tools/check_exports.sh "$win_root/bin/avrootview.dll" &&
     tools/check_exports.sh "$win_root/bin/avrootview-mingw.dll" \
       build/windows/src/libavrootview_core.a &&
-    env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$library")" "$deb_root/usr/bin/avrootview-demo" \
+    env -u DISPLAY -u LD_LIBRARY_PATH "$deb_root/usr/bin/avrootview-demo" \
+      --seconds 1 --out "$root/build/package-demo" &&
+    cmake --install build/native --prefix "$prefix" &&
+    env -u DISPLAY -u LD_LIBRARY_PATH "$prefix/bin/avrootview-demo" \
       --seconds 1 --out "$root/build/package-demo"; } >"$log" 2>&1; then
     failed_step install "$log" "checking the installed files"
     return 1
   fi
   summaries+=("install: $(find "$deb_root" -type f | wc -l) files from the Debian packages in \
-${deb_root#"$root/"}, the .zip in ${win_root#"$root/"}; export tables as built, the demo ran")
+${deb_root#"$root/"}, the .zip in ${win_root#"$root/"}; export tables as built, the demo ran \
+from the packages and from ${prefix#"$root/"}")
 }
 run_against_packages() {  # name source_dir [cmake arguments...]
   local name="$1" source="$2"
@@ -106,7 +125,7 @@ run_against_packages() {  # name source_dir [cmake arguments...]
   fi
   run_ctest "$name" "build/$name" "$log"
 }
-if run_packages && run_install; then
+if run_packages && run_debian_rules && run_install; then
   run_against_packages consumer tests/consumer -DCMAKE_PREFIX_PATH="$deb_root/usr"
   run_against_packages consumer-windows tests/consumer \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake" \
