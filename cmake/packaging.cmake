@@ -8,6 +8,10 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT development)
+  # The README links into docs/: the zip carries them.
+  file(GLOB avrootview_docs CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+  install(FILES ${avrootview_docs} DESTINATION docs COMPONENT development)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_COMPONENTS_ALL runtime development)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

@@ -82,6 +82,14 @@ run_debian_rules() {
   fi
   summaries+=("debian: $(grep -c '^W:' "$log") lintian warnings, no errors; install, removal and purge leave nothing")
 }
+# Every file that the README links to is in the unpacked .zip beside it.
+zip_holds_readme_links() {  # unpacked_root
+  local link missing=0
+  for link in $(grep -o '](docs/[^)#]*' "$1/README.md" | cut -c3- | sort -u); do
+    [ -e "$1/$link" ] || { echo "the .zip lacks $link, which its README links to"; missing=1; }
+  done
+  return "$missing"
+}
 run_install() {
   local log="$root/build/install.log" deb
   rm -rf "$deb_root" "$win_root" "$root/build/package-demo"
@@ -100,6 +108,7 @@ run_install() {
     tools/check_exports.sh "$win_root/bin/avrootview.dll" &&
     tools/check_exports.sh "$win_root/bin/avrootview-mingw.dll" \
       build/windows/src/libavrootview_core.a &&
+    zip_holds_readme_links "$win_root" &&
     env -u DISPLAY -u LD_LIBRARY_PATH "$deb_root/usr/bin/avrootview-demo" \
       --seconds 1 --out "$root/build/package-demo" &&
     cmake --install build/native --prefix "$prefix" &&
