@@ -228,6 +228,24 @@ TEST_F(DiagnosticsHost, EachMistakeIsReportedOnceUntilItClearsAndComesBack) {
   }
 }
 
+// A bad stream beside a good one is reported once, not at the frame rate: only a frame of the
+// bad stream's own key clears its cause.
+TEST_F(DiagnosticsHost, ABadStreamBesideAGoodOneIsReportedOnce) {
+  Host host;
+  const ViewLayout layout = Host::GoodLayout();
+  host.Root()->SetView("screen", 1, &layout, false);
+  received.clear();
+  for (int i = 0; i < 5; ++i) {
+    SendGood(host);
+    SendChanged(host, [](VideoFrame& f) {
+      f.identifier = "screen";
+      f.colorFormat = 0;
+    });
+  }
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].message.find("\"screen\""), std::string::npos);
+}
+
 TEST_F(DiagnosticsHost, ReportsBelongToTheirRootView) {
   Host first;
   Host second;
