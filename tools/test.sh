@@ -126,6 +126,7 @@ run_against_packages() {  # name source_dir [cmake arguments...]
   shift 2
   local log="$root/build/$name.log" pc_dir
   pc_dir="$(dirname "$(find "$deb_root" -name avrootview.pc | head -n 1)")"
+  echo "building the $name suite (${source} against the installed packages, in build/$name)..."
   rm -rf "build/$name"
   if ! PKG_CONFIG_PATH="$pc_dir" cmake -S "$source" -B "build/$name" -G Ninja "$@" >"$log" 2>&1 ||
     ! cmake --build "build/$name" >>"$log" 2>&1; then
