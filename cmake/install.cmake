@@ -13,6 +13,13 @@ include(CMakePackageConfigHelpers)
 
 set(avrootview_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/avrootview)
 
+# Installed programs find the installed library by a path relative to their own place, so that
+# <prefix>/bin/avrootview-demo starts from any prefix without the loader's search path.
+if(NOT WIN32)
+  file(RELATIVE_PATH avrootview_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+  set(avrootview_program_rpath "$ORIGIN/${avrootview_bin_to_lib}")
+endif()
+
 # On Windows the package's target is avrootview.dll, in the platform's C++ ABI, with avrootview.lib
 # for the platform's linkers; avrootview-mingw.dll, in GCC's, is installed beside it, and the
 # package's configuration hands it to MinGW-built hosts instead.
@@ -33,7 +40,8 @@ install(TARGETS ${avrootview_package_target} EXPORT avrootview_targets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The window headers are for systems without the Windows interface.
-set(avrootview_public_headers ${PROJECT_SOURCE_DIR}/include/korvane/av/av_interfaces.h)
+set(avrootview_public_headers ${PROJECT_SOURCE_DIR}/include/korvane/av/av_interfaces.h
+  ${PROJECT_SOURCE_DIR}/include/korvane/av/diagnostics.h)
 if(NOT WIN32)
   list(APPEND avrootview_public_headers
     ${PROJECT_SOURCE_DIR}/include/korvane/av/host_window.h

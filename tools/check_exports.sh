@@ -10,7 +10,7 @@
 #   too). Each dispatch table group must have the size that its class's slot counts give; for a
 #   DLL the sizes are read from ARCHIVE (the static library built from the same objects), since a
 #   PE image keeps no symbol sizes.
-# - The platform's own (avrootview.dll): exactly 141 names, the four special members of each class
+# - The platform's own (avrootview.dll): exactly 144 names, the four special members of each class
 #   and its 35 tables in the platform's decoration, and the factory under both names; the DLL
 #   imports from nothing but system DLLs and the platform runtime, ucrtbase.dll, whose heap and
 #   _purecall it uses.
@@ -48,6 +48,8 @@ case "$magic" in
 esac
 
 factory_members="_ZN7korvane2av15AVVideoRootView14CreateInstanceEv AVAPI_CreateInstance"
+# Every build exports the diagnostics under their plain names.
+diagnostics_functions="AVAPI_SetDiagnosticCallback AVAPI_GetStatistics AVAPI_GetVersion"
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -221,7 +223,7 @@ expected="$(
   while read -r name base slots mixins; do
     [ -n "$name" ] && class_exports "$name" "$base" "$mixins" "$slots" | cut -f 1
   done <<<"$classes"
-  printf '%s\n' $factory_members
+  printf '%s\n' $factory_members $diagnostics_functions
 )"
 expected="$(sort -u <<<"$expected")"
 
@@ -246,7 +248,7 @@ finish() {
   exit 0
 }
 if [ "$abi" = platform ]; then
-  [ "$count" -eq 141 ] || fail "$count exports, not 141"
+  [ "$count" -eq 144 ] || fail "$count exports, not 144"
   # Nothing beside the DLL but system DLLs and the platform runtime.
   for dll in $(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers" | sort -u); do
     case "$dll" in

@@ -9,9 +9,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-flavour=native
+# Only what the demo needs is installed and built, in a build folder of its own.
+flavour=demo
+deps=--demo
 if [ "${1:-}" = "--windows" ]; then
-  flavour=windows
+  flavour=demo-windows
+  deps=--demo-windows
   shift
 fi
 args=("$@")
@@ -26,8 +29,8 @@ if [ -n "$out" ]; then
   args+=(--out "$out")
 fi
 
-tools/install_deps.sh
-echo "building the $flavour flavour (build/$flavour)..."
+tools/install_deps.sh "$deps"
+echo "building the demo (the $flavour flavour, in build/$flavour)..."
 log="$root/build/demo-build-$flavour.log"
 mkdir -p "$root/build"
 if ! tools/build.sh "$flavour" >"$log" 2>&1; then
@@ -37,7 +40,7 @@ if ! tools/build.sh "$flavour" >"$log" 2>&1; then
 fi
 
 status=0
-if [ "$flavour" = windows ]; then
+if [ "$flavour" = demo-windows ]; then
   # Wine needs an X display; without one, a private Xvfb stands in and nobody watches, so the
   # run goes in simulated time.
   if [ -z "${DISPLAY:-}" ]; then
@@ -46,11 +49,11 @@ if [ "$flavour" = windows ]; then
     args+=(--simulate)
   fi
   export AVROOTVIEW_WINEPREFIX="${AVROOTVIEW_WINEPREFIX:-$root/build/wine-prefix-demo}"
-  tools/wine-run.sh "$root/build/windows/tools/demo/avrootview-demo.exe" "${args[@]}" || status=$?
+  tools/wine-run.sh "$root/build/$flavour/tools/demo/avrootview-demo.exe" "${args[@]}" || status=$?
   # Wine's helpers of this prefix would otherwise outlive the private display and complain.
   [ -n "${AVROOTVIEW_XVFB_PID:-}" ] && WINEPREFIX="$AVROOTVIEW_WINEPREFIX" wineserver -k 2>/dev/null || true
 else
-  "$root/build/native/tools/demo/avrootview-demo" "${args[@]}" || status=$?
+  "$root/build/$flavour/tools/demo/avrootview-demo" "${args[@]}" || status=$?
 fi
 
 if [ -n "$out" ] && ls "$out"/snapshot-* >/dev/null 2>&1; then

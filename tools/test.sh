@@ -33,6 +33,7 @@ run_suite() {  # name flavour [ctest arguments...]
   shift 2
   local log="$root/build/$name.log"
   mkdir -p "$root/build"
+  echo "building the $name suite (the $flavour flavour, in build/$flavour)..."
   if ! tools/build.sh "$flavour" >"$log" 2>&1; then
     failed_step "$name" "$log" build
     return
@@ -46,6 +47,7 @@ run_suite linux-tsan tsan -L threads
 # The host-call fuzzer for a minute, from its seeds, its kept regressions and earlier runs.
 run_fuzz() {
   local log="$root/build/fuzz.log"
+  echo "building the fuzz suite (the fuzz flavour, in build/fuzz)..."
   if tools/build.sh fuzz >"$log" 2>&1 &&
     tests/fuzz/run_fuzz.sh build/fuzz/tests/fuzz/host_calls_fuzzer 60 build/fuzz-run \
       >>"$log" 2>&1; then
@@ -66,12 +68,30 @@ deb_root="$root/build/package-root"
 win_root="$root/build/package-root-windows"
 run_packages() {
   local log="$root/build/packages.log"
+  echo "building the packages (in build/native, build/windows and build/windows64)..."
   if ! tools/package.sh "$packages" >"$log" 2>&1; then
     failed_step packages "$log" "the package build"
     return 1
   fi
   summaries+=("packages: $(cd "$packages" &&
     stat -c '%n (%s bytes)' ./*.deb ./*.zip | sed 's|^\./||' | paste -s -d ' ')")
+}
+# Debian's rules: lintian's errors, and an install, removal and purge that leave nothing.
+run_debian_rules() {
+  local log="$root/build/debian.log"
+  if ! tools/check_debian_packages.sh "$packages" "$root/build/package-dpkg-root" >"$log" 2>&1; then
+    failed_step debian "$log" "checking the Debian packages"
+    return
+  fi
+  summaries+=("debian: $(grep -c '^W:' "$log") lintian warnings, no errors; install, removal and purge leave nothing")
+}
+# Every file that the README links to is in the unpacked .zip beside it.
+zip_holds_readme_links() {  # unpacked_root
+  local link missing=0
+  for link in $(grep -o '](docs/[^)#]*' "$1/README.md" | cut -c3- | sort -u); do
+    [ -e "$1/$link" ] || { echo "the .zip lacks $link, which its README links to"; missing=1; }
+  done
+  return "$missing"
 }
 run_install() {
   local log="$root/build/install.log" deb zip
@@ -86,7 +106,10 @@ run_install() {
   win32="$(echo "$win_root"/avrootview-*-win32)"
   win64="$(echo "$win_root"/avrootview-*-win64)"
   # The installed (stripped) modules export what the built ones do; the demo package's program
-  # runs, off-screen, with the library package's library.
+  # runs, off-screen, with the library package's library, which it finds by its own run path,
+  # as does the demo of a fresh `cmake --install` prefix.
+  local prefix="$root/build/install-prefix"
+  rm -rf "$prefix"
   if ! { tools/check_exports.sh "$library" build/native/src/libavrootview_core.a &&
     tools/check_exports.sh "$win32/bin/avrootview.dll" &&
     tools/check_exports.sh "$win32/bin/avrootview-mingw.dll" \
@@ -94,19 +117,25 @@ run_install() {
     tools/check_exports.sh "$win64/bin/avrootview.dll" &&
     tools/check_exports.sh "$win64/bin/avrootview-mingw.dll" \
       build/windows64/src/libavrootview_core.a &&
-    env -u DISPLAY LD_LIBRARY_PATH="$(dirname "$library")" "$deb_root/usr/bin/avrootview-demo" \
+    zip_holds_readme_links "$win32" && zip_holds_readme_links "$win64" &&
+    env -u DISPLAY -u LD_LIBRARY_PATH "$deb_root/usr/bin/avrootview-demo" \
+      --seconds 1 --out "$root/build/package-demo" &&
+    cmake --install build/native --prefix "$prefix" &&
+    env -u DISPLAY -u LD_LIBRARY_PATH "$prefix/bin/avrootview-demo" \
       --seconds 1 --out "$root/build/package-demo"; } >"$log" 2>&1; then
     failed_step install "$log" "checking the installed files"
     return 1
   fi
   summaries+=("install: $(find "$deb_root" -type f | wc -l) files from the Debian packages in \
-${deb_root#"$root/"}, the .zips in ${win_root#"$root/"}; export tables as built, the demo ran")
+${deb_root#"$root/"}, the .zips in ${win_root#"$root/"}; export tables as built, the demo ran \
+from the packages and from ${prefix#"$root/"}")
 }
 run_against_packages() {  # name source_dir [cmake arguments...]
   local name="$1" source="$2"
   shift 2
   local log="$root/build/$name.log" pc_dir
   pc_dir="$(dirname "$(find "$deb_root" -name avrootview.pc | head -n 1)")"
+  echo "building the $name suite (${source} against the installed packages, in build/$name)..."
   rm -rf "build/$name"
   if ! PKG_CONFIG_PATH="$pc_dir" cmake -S "$source" -B "build/$name" -G Ninja "$@" >"$log" 2>&1 ||
     ! cmake --build "build/$name" >>"$log" 2>&1; then
@@ -115,7 +144,7 @@ run_against_packages() {  # name source_dir [cmake arguments...]
   fi
   run_ctest "$name" "build/$name" "$log"
 }
-if run_packages && run_install; then
+if run_packages && run_debian_rules && run_install; then
   run_against_packages consumer tests/consumer -DCMAKE_PREFIX_PATH="$deb_root/usr"
   # Both unpacked .zips are on the Windows consumers' search path (below the staging prefix, so
   # that the cross build does not move it under the toolchain's root): each must find the

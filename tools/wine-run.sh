@@ -3,7 +3,9 @@
 # (AVROOTVIEW_WINEPREFIX, or one in the user's cache). CTest runs the Windows build's tests
 # through it, so `ctest --test-dir build/windows` works by hand once DISPLAY names a server
 # (`source tools/xvfb.sh`).
-export WINEDEBUG=-all
+# Quiet but for the loader's errors, which say why a program could not start (a DLL not found),
+# where Wine would otherwise give only its exit code.
+export WINEDEBUG=-all,err+module
 export WINEPREFIX="${AVROOTVIEW_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/avrootview/wine}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 mkdir -p "$(dirname "$WINEPREFIX")"

@@ -1,6 +1,6 @@
 // avrootview-gtk-host: a GTK 3 window whose video area is drawn by avrootview.
 //
-//   avrootview-gtk-host [--size WxH] [--fps N] [--input FILE|-]
+//   avrootview-gtk-host [--size WxH] [--fps N] [--input FILE|-] [--help]
 //
 // SIGUSR1 makes the window a quarter larger, as a user dragging its corner would; SIGUSR2 hides
 // it and shows it again a moment later.
@@ -119,16 +119,46 @@ gboolean OnStopSignal(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+constexpr char kUsage[] = "usage: avrootview-gtk-host [--size WxH] [--fps N] [--input FILE|-]\n";
+
+constexpr char kHelp[] =
+    "A GTK 3 window whose video area avrootview draws into.\n"
+    "\n"
+    "  --size WxH      the picture's size, at most 8192x8192 (640x360); with --input, the\n"
+    "                  size of the raw frames\n"
+    "  --fps N         frames a second, 1 to 120 (30)\n"
+    "  --input FILE|-  plays raw 24-bit BGR frames of --size from FILE, or from standard\n"
+    "                  input (-), fitted into the area; without it, a moving picture made at\n"
+    "                  the area's own size, shown pixel for pixel\n"
+    "  --help          prints this and exits\n"
+    "\n"
+    "Once the module has the video area's X11 window, the host prints \"video window 0x<id>\".\n"
+    "For example:\n"
+    "  ffmpeg -i clip.mp4 -pix_fmt bgr24 -s 640x360 -f rawvideo - |\n"
+    "    avrootview-gtk-host --size 640x360 --input -\n";
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before GTK, which needs a display: help needs none.
+  if (AsksForHelp(argc, argv)) {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "no display to open a window on\n");
     return 1;
   }
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s [--size WxH] [--fps N] [--input FILE|-]\n", argv[0]);
+    std::fprintf(stderr, "%s(--help tells more)\n", kUsage);
     return 2;
   }
 

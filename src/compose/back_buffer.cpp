@@ -2,6 +2,7 @@
 
 #include "compose/dest_rect.h"
 #include "compose/drawing/drawing_layer.h"
+#include "diagnostics/root_view_reports.h"
 
 namespace korvane::av {
 
@@ -46,6 +47,15 @@ void EnsureBackBuffer(RootViewState& state) {
   layer.SetStretchBltMode(state.memoryDC, HALFTONE);
   layer.SetBrushOrgEx(state.memoryDC, 0, 0, nullptr);
   layer.ReleaseDC(state.window, windowDC);
+  if (state.backgroundBrush == nullptr || state.memoryDC == nullptr ||
+      state.backBitmap == nullptr) {
+    diagnostics::RaiseCause(state, DIAG_NO_BACK_BUFFER,
+                            "Nothing is drawn: a back buffer of %d x %d pixels could not be "
+                            "made, for want of memory or drawing objects.",
+                            width, height);
+  } else {
+    diagnostics::ClearCause(state, DIAG_NO_BACK_BUFFER);
+  }
 }
 
 }  // namespace korvane::av

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "korvane/av/av_interfaces.h"
 
@@ -21,10 +20,12 @@ struct PictureLayout {
   size_t bytes;
 };
 
-// The layout of `frame` turned by its rotate (0 to 3), or none when the frame cannot be stored:
-// a width or height that is not positive, fewer data bytes than its pixels take, or a padded
-// picture whose byte count does not fit 32 bits.
-std::optional<PictureLayout> PlanPicture(const VideoFrame& frame);
+// Writes the layout of `frame` turned by its rotate (0 to 3) and returns 0, or returns the
+// diagnostic code for which the frame cannot be stored: DIAG_BAD_FRAME_SIZE for a negative
+// width or height or a padded picture whose byte count does not fit 32 bits, DIAG_SHORT_DATA
+// for fewer data bytes than its pixels take. A frame 0 pixels wide or tall has a picture of
+// 0 bytes.
+int32_t PlanPicture(const VideoFrame& frame, PictureLayout* layout);
 
 }  // namespace korvane::av
 

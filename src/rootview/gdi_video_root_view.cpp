@@ -11,7 +11,9 @@
 
 namespace korvane::av {
 
-GDIVideoRootView::GDIVideoRootView(drawing::DrawingLayer& layer) : state_(layer) {}
+GDIVideoRootView::GDIVideoRootView(drawing::DrawingLayer& layer) : state_(layer) {
+  state_.reported.root = this;
+}
 
 GDIVideoRootView::~GDIVideoRootView() {
   // A host that skips Uninit would otherwise leak three GDI objects per root view, and a

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "compose/drawing/gdi_types.h"
+#include "korvane/av/diagnostics.h"
+#include "state/cause_latches.h"
 #include "state/view_entry.h"
 #include "state/view_index.h"
 
@@ -36,6 +38,9 @@ struct RootViewState {
   mutable ViewIndex viewIndex;
   // The platform beneath; not owned.
   drawing::DrawingLayer* layer;
+  // What the root view has reported, and what it has counted; `size` is unused here.
+  CauseLatches reported;
+  AVAPI_Statistics statistics{};
 };
 
 }  // namespace korvane::av

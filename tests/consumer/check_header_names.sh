@@ -2,7 +2,8 @@
 # Usage: check_header_names.sh INCLUDE_DIR
 #
 # What the installed headers give a host, compiled as a host compiles them: at global scope only
-# HWND (with its struct HWND__), COLORREF, the namespace korvane and the plain AVAPI_ functions;
+# HWND (with its struct HWND__), COLORREF, the namespace korvane and the plain AVAPI_ functions
+# and types;
 # and no macro but their include guards. A host's own AV_API, which the interface header uses
 # for itself meanwhile, is the host's again afterwards.
 set -euo pipefail
@@ -12,7 +13,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
 
-headers=(korvane/av/av_interfaces.h korvane/av/host_window.h korvane/av/host_x11_window.h)
+headers=(korvane/av/av_interfaces.h korvane/av/diagnostics.h korvane/av/host_window.h
+  korvane/av/host_x11_window.h)
 for header in "${headers[@]}"; do echo "#include <$header>"; done >"$work/all.cpp"
 # The same standard headers without ours: what is left over in a diff is ours.
 printf '#include <cstdint>\n#include <string>\n' >"$work/standard.cpp"

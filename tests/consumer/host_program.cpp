@@ -19,6 +19,8 @@ static_assert(sizeof(BOOL) == 1 && sizeof(BYTE) == 1, "BOOL and BYTE come from X
 static_assert(sizeof(XID) >= sizeof(uint32_t), "X11 ids are 29 bits");
 #endif
 
+#include <korvane/av/diagnostics.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,7 +28,20 @@ static_assert(sizeof(XID) >= sizeof(uint32_t), "X11 ids are 29 bits");
 
 static_assert(sizeof(COLORREF) == 4, "a COLORREF is 0x00BBGGRR in four bytes");
 
-int main() {
+// Usage: PROGRAM [VERSION] — VERSION, when given, is the installed package's, which the loaded
+// module must say it is.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const uint32_t version = AVAPI_GetVersion();
+    char loaded[32];
+    std::snprintf(loaded, sizeof loaded, "%u.%u.%u", static_cast<unsigned>(version >> 16),
+                  static_cast<unsigned>((version >> 8) & 0xFF),
+                  static_cast<unsigned>(version & 0xFF));
+    if (std::string(loaded) != argv[1]) {
+      std::fprintf(stderr, "the module says it is %s, its package %s\n", loaded, argv[1]);
+      return 1;
+    }
+  }
   const std::string failure = ShowFrameAndReadBack();
   if (!failure.empty()) {
     std::fprintf(stderr, "%s\n", failure.c_str());

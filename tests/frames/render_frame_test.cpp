@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -76,7 +77,6 @@ TEST_F(RenderFrameTest, FramesDroppedAfterTheGateRebuildTheBackBufferAndNothingE
   add("another source type", [](VideoFrame& f) { f.videoSrcType = 1; });
   add("no data", [](VideoFrame& f) { f.data = nullptr; });
   add("a byte short", [](VideoFrame& f) { f.dataSize -= 1; });
-  add("zero width", [](VideoFrame& f) { f.width = 0; });
   add("negative height", [](VideoFrame& f) { f.height = -2; });
   add("a quarter turn of negative size", [](VideoFrame& f) {
     f.width = -3;
@@ -111,6 +111,55 @@ TEST_F(RenderFrameTest, FramesDroppedAfterTheGateRebuildTheBackBufferAndNothingE
     EXPECT_EQ(after.frameWidth, before.frameWidth) << c.name;
     EXPECT_EQ(after.frameHeight, before.frameHeight) << c.name;
     EXPECT_TRUE(SameHeader(after.bitmapInfo, before.bitmapInfo)) << c.name;
+  }
+}
+
+// A frame 0 pixels wide or tall is a picture like any other: the view holds it (and so draws
+// nothing), and the throttle step runs, composing what other views hold.
+TEST_F(RenderFrameTest, FramesOfNoWidthOrHeightAreStoredAndRunTheThrottle) {
+  struct Case {
+    const char* name;
+    int32_t width, height, rotate;
+    uint32_t pictureWidth, pictureHeight;
+  };
+  const Case cases[] = {
+      {"no width", 0, 2, ROTATE_0, 0, 2},
+      {"no height", 3, 0, ROTATE_0, 3, 0},
+      {"no width, quarter turn", 0, 2, ROTATE_90, 2, 0},
+      {"no height, half turn", 3, 0, ROTATE_180, 3, 0},
+      {"no height, quarter turn back", 3, 0, ROTATE_270, 0, 3},
+  };
+  DeclareView("cam", StretchLayout(0, 0, 3, 2));
+  DeclareView("screen", StretchLayout(8, 8, 3, 2));
+  const GuardedBytes pixels = PatternPixels(3, 2);
+  int64_t clock = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layer_.SetMilliseconds(clock);
+    const VideoFrame camFrame = MakeFrame("cam", 3, 2, ROTATE_0, pixels);
+    RenderFrame(state_, &camFrame);
+    // The screen's frame comes too soon after and waits.
+    layer_.SetMilliseconds(clock + 10);
+    const VideoFrame screenFrame = MakeFrame("screen", 3, 2, ROTATE_0, pixels);
+    RenderFrame(state_, &screenFrame);
+    layer_.ClearCalls();
+
+    layer_.SetMilliseconds(clock + 40);
+    VideoFrame empty = MakeFrame("cam", c.width, c.height, c.rotate, pixels);
+    RenderFrame(state_, &empty);
+    const ViewEntry& cam = *std::find_if(state_.views.begin(), state_.views.end(),
+                                         [](const ViewEntry& v) { return v.identifier == "cam"; });
+    EXPECT_TRUE(cam.pixels.empty());
+    EXPECT_EQ(cam.frameWidth, c.pictureWidth);
+    EXPECT_EQ(cam.frameHeight, c.pictureHeight);
+    EXPECT_EQ(cam.bitmapInfo.bmiHeader.biWidth, static_cast<LONG>(c.pictureWidth));
+    EXPECT_EQ(cam.bitmapInfo.bmiHeader.biHeight, -static_cast<LONG>(c.pictureHeight));
+    // The pass composes the screen's waiting picture, and the camera's empty one not at all.
+    const std::vector<testing::RecordedCall> drawn = layer_.CallsOf("StretchDIBits");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].args[1], 8);
+    EXPECT_EQ(state_.lastComposeMs, clock + 40);
+    clock += 1000;
   }
 }
 

@@ -89,12 +89,6 @@ TEST_F(BadInputTest, FramesDroppedAfterTheGateKeepTheLastGoodPicture) {
          f.dataSize -= 1;
          f.rotate = ROTATE_90;
        }},
-      {"zero width", [](VideoFrame& f) { f.width = 0; }},
-      {"zero height", [](VideoFrame& f) { f.height = 0; }},
-      {"zero height, turned", [](VideoFrame& f) {
-         f.height = 0;
-         f.rotate = ROTATE_270;
-       }},
       {"negative width", [](VideoFrame& f) { f.width = -kWidth; }},
       {"negative height", [](VideoFrame& f) { f.height = -1; }},
       {"both negative", [](VideoFrame& f) {

@@ -177,6 +177,22 @@ bool PlaysRawVideoFromAFile(Display* display, const std::string& program) {
   return passed;
 }
 
+// --help prints the usage and what each option does, and ends well, with no display needed.
+bool ExplainsItselfWithHelp(const std::string& program) {
+  HostProcess host({program, "--help"});
+  const std::string usage = host.ReadLine(milliseconds(10000));
+  bool passed = usage.rfind("usage: avrootview-gtk-host", 0) == 0;
+  // The help is some fifteen lines; one of them explains --input.
+  bool namesInput = false;
+  for (int i = 0; i < 20 && !namesInput; ++i) {
+    namesInput = host.ReadLine(milliseconds(1000)).find("--input FILE|-  ") != std::string::npos;
+  }
+  if (!passed || !namesInput) {
+    std::printf("--help printed no usage and options (its first line: \"%s\")\n", usage.c_str());
+  }
+  return StopHost(host) && passed && namesInput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +200,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gtk_host_test HOST_PROGRAM\n");
     return 2;
   }
+  if (!ExplainsItselfWithHelp(argv[1])) return 1;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::printf("no X server (DISPLAY): skipped\n");

@@ -2,7 +2,7 @@
 // interface.
 //
 // The module draws into the window through a connection of its own to the X server that DISPLAY
-// names, opened when the first window is attached. The host's own connection, whichever library
+// names, or the one the host names, opened when the window is attached. The host's own connection, whichever library
 // it uses, and that library's error handling are left untouched: no X error the module meets
 // reaches them or ends the process.
 #ifndef KORVANE_AV_HOST_X11_WINDOW_H
@@ -26,6 +26,11 @@ extern "C" {
 // eight bits a channel are drawn into; others are left as they are. Once the host has destroyed
 // the window, the handle is no window.
 HWND AVAPI_AttachX11Window(uint32_t windowId);
+
+// The same for a window on the display `displayName` (as XOpenDisplay and xcb_connect take it,
+// ":1" or "host:0.0"); null or empty: the display that DISPLAY names. Why an attach failed goes
+// to the diagnostics callback (korvane/av/diagnostics.h), with a null root view.
+HWND AVAPI_AttachX11WindowOnDisplay(const char* displayName, uint32_t windowId);
 
 // Frees what the module holds for a handle from AVAPI_AttachX11Window, which afterwards is no
 // window; the X11 window itself is left alone. 1 when it was, 0 when the handle was no attached

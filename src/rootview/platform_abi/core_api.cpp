@@ -7,6 +7,7 @@
 
 #include "compose/back_buffer.h"
 #include "compose/drawing/drawing_layer.h"
+#include "diagnostics/statistics.h"
 #include "entry/entry_guard.h"
 #include "frames/render_frame.h"
 #include "rootview/attach_window.h"
@@ -35,8 +36,12 @@ std::string_view Bytes(const char* bytes, size_t length) {
 
 extern "C" {
 
-AvCore* AvCoreCreate(void) {
-  return GuardEntry<AvCore*>(nullptr, [] { return new AvCore; });
+AvCore* AvCoreCreate(korvane::av::AVVideoRootView* root) {
+  return GuardEntry<AvCore*>(nullptr, [&] {
+    auto* const core = new AvCore;
+    core->state.reported.root = root;
+    return core;
+  });
 }
 
 void AvCoreDestroy(AvCore* core) { delete core; }
@@ -101,6 +106,10 @@ bool AvCoreHasView(AvCore* core, const char* identifier, size_t identifierLength
   return GuardEntry(false, [&] {
     return HasView(core->state, Bytes(identifier, identifierLength), videoSrcType);
   });
+}
+
+int32_t AvCoreGetStatistics(AvCore* core, AVAPI_Statistics* stats) {
+  return korvane::av::diagnostics::CopyStatistics(core->state.statistics, stats);
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "korvane/av/av_interfaces.h"
+#include "korvane/av/diagnostics.h"
 #include "rootview/platform_abi/by_width.h"
 
 extern "C" {
@@ -34,8 +35,9 @@ struct AvCoreFrame {
 // Receives a view's identifier for GetView; false when it could not be stored.
 typedef bool (*AvCoreIdentifierSink)(void* target, const char* bytes, size_t length);
 
-// A new root view's state, or null when memory is short.
-AvCore* AvCoreCreate(void);
+// A new root view's state, or null when memory is short. Its reports name `root`, the object
+// that the host holds.
+AvCore* AvCoreCreate(korvane::av::AVVideoRootView* root);
 // Frees the state with its views and its drawing objects.
 void AvCoreDestroy(AvCore* core);
 bool AvCoreInit(AvCore* core, HWND window);
@@ -55,6 +57,9 @@ void AvCoreRemoveView(AvCore* core, const char* identifier, size_t identifierLen
 void AvCoreRemoveAllViews(AvCore* core, bool redraw);
 bool AvCoreHasView(AvCore* core, const char* identifier, size_t identifierLength,
                    int32_t videoSrcType);
+// AVAPI_GetStatistics for the root view that owns `core`; the record is laid out alike by both
+// compilers.
+int32_t AvCoreGetStatistics(AvCore* core, AVAPI_Statistics* stats);
 
 }  // extern "C"
 
@@ -69,5 +74,7 @@ static_assert(offsetof(korvane::av::ViewLayout, zOrder) == 24);
 static_assert(sizeof(korvane::av::ViewLayout) == 28 && alignof(korvane::av::ViewLayout) == 4);
 static_assert(sizeof(AvCoreFrame) == korvane::av::platform::ByWidth(36, 48),
               "both compilers lay out AvCoreFrame alike");
+static_assert(offsetof(AVAPI_Statistics, framesReceived) == 8 && sizeof(AVAPI_Statistics) == 120,
+              "both compilers lay out AVAPI_Statistics alike");
 
 #endif  // AVROOTVIEW_ROOTVIEW_PLATFORM_ABI_CORE_API_H

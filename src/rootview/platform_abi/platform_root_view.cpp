@@ -18,6 +18,10 @@
 
 #pragma comment(linker, "/EXPORT:" AV_FACTORY_NAME)
 #pragma comment(linker, "/EXPORT:AVAPI_CreateInstance")
+// The diagnostics: the first two come from the internals, as they are for every build.
+#pragma comment(linker, "/EXPORT:AVAPI_SetDiagnosticCallback")
+#pragma comment(linker, "/EXPORT:AVAPI_GetVersion")
+#pragma comment(linker, "/EXPORT:AVAPI_GetStatistics")
 
 namespace korvane::av {
 
@@ -139,7 +143,7 @@ AVVideoRootView* AVVideoRootView::CreateInstance() {
   using platform::RootViewObject;
   void* const storage = RuntimeMalloc(sizeof(RootViewObject));
   if (storage == nullptr) return nullptr;
-  AvCore* const core = AvCoreCreate();
+  AvCore* const core = AvCoreCreate(static_cast<AVVideoRootView*>(storage));
   if (core == nullptr) {
     RuntimeFree(storage);
     return nullptr;
@@ -155,4 +159,11 @@ AVVideoRootView* AVVideoRootView::CreateInstance() {
 
 extern "C" korvane::av::AVVideoRootView* AVAPI_CreateInstance() {
   return korvane::av::AVVideoRootView::CreateInstance();
+}
+
+extern "C" int32_t AVAPI_GetStatistics(korvane::av::AVVideoRootView* root,
+                                       AVAPI_Statistics* stats) {
+  if (root == nullptr) return 0;
+  return AvCoreGetStatistics(reinterpret_cast<korvane::av::platform::RootViewObject*>(root)->core,
+                             stats);
 }

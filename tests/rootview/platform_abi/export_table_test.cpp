@@ -1,6 +1,6 @@
 // The module's export table and the interface family's members and tables, as a host finds them
 // by name: exactly the 141 names of the family in the platform's decoration, each member doing
-// what a host relies on.
+// what a host relies on, and the three diagnostics functions.
 #include "host_check.h"
 #include "host_support.h"
 
@@ -131,6 +131,9 @@ void ForEachExpectedName(Visit visit) {
   }
   visit(kFactoryMemberName);
   visit("AVAPI_CreateInstance");
+  visit("AVAPI_SetDiagnosticCallback");
+  visit("AVAPI_GetStatistics");
+  visit("AVAPI_GetVersion");
 }
 
 // An operation slot holds the runtime's handler, or the import thunk that jumps to it: an
@@ -269,7 +272,7 @@ void TestExportTable() {
       Print("    %s", name);
     }
   });
-  HOST_CHECK_EQ(expected, 141u);
+  HOST_CHECK_EQ(expected, 144u);
   HOST_CHECK_EQ(table.count, expected);
   for (uint32_t i = 0; i < table.count; ++i) {
     bool known = false;

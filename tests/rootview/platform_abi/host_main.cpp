@@ -38,6 +38,7 @@ int RunAll() {
       {"identifiers", &TestIdentifiers},
       {"memory over cycles", &TestMemoryCycles},
       {"pixels", &TestPixels},
+      {"diagnostics", &TestDiagnostics},
   };
   for (const auto& group : groups) {
     const int before = Failures();

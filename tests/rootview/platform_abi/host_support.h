@@ -48,5 +48,6 @@ void TestIdentifiers();
 void TestMemoryCycles();
 void TestPixels();
 void TestHeaderAsAHostSeesIt();
+void TestDiagnostics();
 
 #endif  // AVROOTVIEW_TESTS_ROOTVIEW_PLATFORM_ABI_HOST_SUPPORT_H

@@ -11,9 +11,10 @@ namespace korvane::av::drawing::soft {
 namespace {
 
 struct Attempt {
-  explicit Attempt(X11Deadline until) : deadline(until) {}
+  Attempt(X11Deadline until, const char* name) : deadline(until), displayName(name) {}
 
   const X11Deadline deadline;
+  const char* const displayName;
   std::mutex mutex;
   std::condition_variable finishedChanged;
   bool finished = false;
@@ -55,7 +56,7 @@ extern "C" void* ConnectOnHelper(void* argument) {
   if (TakeTurn(attempt->deadline)) {
     const TurnHeld held;
     const SigpipeGuard guard;
-    connection = xcb_connect(nullptr, nullptr);
+    connection = xcb_connect(attempt->displayName, nullptr);
   }
   // Nothing from here on is a point where the thread can be cancelled.
   std::lock_guard<std::mutex> lock(attempt->mutex);
@@ -67,8 +68,8 @@ extern "C" void* ConnectOnHelper(void* argument) {
 
 }  // namespace
 
-xcb_connection_t* ConnectWithin(X11Deadline deadline) {
-  Attempt attempt(deadline);
+xcb_connection_t* ConnectWithin(X11Deadline deadline, const char* displayName) {
+  Attempt attempt(deadline, displayName);
   pthread_t helper;
   if (pthread_create(&helper, nullptr, ConnectOnHelper, &attempt) != 0) return nullptr;
   bool finished = false;

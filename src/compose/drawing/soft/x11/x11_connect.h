@@ -10,12 +10,13 @@
 
 namespace korvane::av::drawing::soft {
 
-// A working connection to the server that DISPLAY names, set up by the deadline; null when it
+// A working connection to the server named `displayName` (DISPLAY's when null), set up by the
+// deadline; null when it
 // could not be had by then. The connecting runs on a helper thread that is gone when this
 // returns: one that is still waiting at the deadline is cancelled where it waits, and what its
 // half-made connection held (a socket and XCB's buffers) is lost, since XCB gives no way back
 // to it.
-xcb_connection_t* ConnectWithin(X11Deadline deadline);
+xcb_connection_t* ConnectWithin(X11Deadline deadline, const char* displayName = nullptr);
 
 }  // namespace korvane::av::drawing::soft
 

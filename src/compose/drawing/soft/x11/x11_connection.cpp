@@ -55,9 +55,10 @@ uint8_t BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
 
 }  // namespace
 
-std::unique_ptr<X11Connection> X11Connection::Open(X11Deadline deadline) {
+std::unique_ptr<X11Connection> X11Connection::Open(X11Deadline deadline,
+                                                   const char* displayName) {
   const SigpipeGuard guard;
-  xcb_connection_t* const opened = ConnectWithin(deadline);
+  xcb_connection_t* const opened = ConnectWithin(deadline, displayName);
   if (opened == nullptr) return nullptr;
   std::unique_ptr<X11Connection> connection(new X11Connection(opened));
   connection->serverSharesMemory_ = ServerSharesMemory(*connection, deadline);

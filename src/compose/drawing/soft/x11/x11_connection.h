@@ -40,9 +40,10 @@ using XcbReply = std::unique_ptr<Reply, XcbFree>;
 
 class X11Connection {
  public:
-  // A connection of its own to the server that DISPLAY names, set up by the deadline; null
-  // when no server can be reached, or it has not answered by then.
-  static std::unique_ptr<X11Connection> Open(X11Deadline deadline);
+  // A connection of its own to the server named `displayName` (DISPLAY's when null), set up by
+  // the deadline; null when no server can be reached, or it has not answered by then.
+  static std::unique_ptr<X11Connection> Open(X11Deadline deadline,
+                                             const char* displayName = nullptr);
 
   // Disconnects at once, without waiting for the server: it frees what the connection held.
   ~X11Connection();

@@ -29,10 +29,10 @@ Reply* As(const XcbReply<void>& reply) {
 
 }  // namespace
 
-std::shared_ptr<X11Window> X11Window::Attach(xcb_window_t id) {
+std::shared_ptr<X11Window> X11Window::Attach(xcb_window_t id, const char* displayName) {
   const SigpipeGuard guard;
   const X11Deadline deadline = X11Clock::now() + kX11WaitLimit;
-  std::unique_ptr<X11Connection> connection = X11Connection::Open(deadline);
+  std::unique_ptr<X11Connection> connection = X11Connection::Open(deadline, displayName);
   if (!connection) return nullptr;
   xcb_connection_t* const xcb = connection->Get();
   // Events first, the geometry after: no change of size between the two is missed.

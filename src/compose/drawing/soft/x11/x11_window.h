@@ -25,9 +25,9 @@ namespace korvane::av::drawing::soft {
 
 class X11Window final : public SoftWindow {
  public:
-  // The window `id` on the server that DISPLAY names, on a new connection; null when no server
-  // answers within kX11WaitLimit or it knows no such window.
-  static std::shared_ptr<X11Window> Attach(xcb_window_t id);
+  // The window `id` on the server named `displayName` (DISPLAY's when null), on a new
+  // connection; null when no server answers within kX11WaitLimit or it knows no such window.
+  static std::shared_ptr<X11Window> Attach(xcb_window_t id, const char* displayName = nullptr);
 
   // Disconnects, which frees what the server holds for the window.
   ~X11Window() override;
