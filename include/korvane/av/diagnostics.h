@@ -56,6 +56,8 @@ constexpr int32_t DIAG_OUT_OF_MEMORY = 13;     // a frame was dropped for want o
 constexpr int32_t DIAG_NO_BACK_BUFFER = 14;    // the back buffer could not be made
 constexpr int32_t DIAG_NO_DISPLAY = 15;        // an attach without a display name or DISPLAY
 constexpr int32_t DIAG_ATTACH_FAILED = 16;     // no server answered, or it knows no such window
+constexpr int32_t DIAG_BAD_SURFACE = 17;       // a Wayland attach without a connection, parent or size
+constexpr int32_t DIAG_COMPOSITOR_SILENT = 18; // no compositor answered, or it lacks what we need
 
 }  // namespace av
 }  // namespace korvane

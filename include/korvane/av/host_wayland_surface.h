@@ -46,7 +46,8 @@ extern "C" {
 // (x, y) in the parent's surface coordinates, `width` x `height` logical pixels composed at
 // `scale` device pixels a logical pixel. Null when the compositor does not answer within
 // 200 ms, lacks what the module needs (wl_compositor 3, wl_subcompositor, wl_shm), the
-// connection has failed, or the rectangle is empty or `scale` is below 1.
+// connection has failed, or the rectangle is empty or `scale` is below 1; the diagnostics
+// callback of diagnostics.h hears which.
 HWND AVAPI_AttachWaylandSurface(struct wl_display* display, struct wl_surface* parent, int32_t x,
                                 int32_t y, int32_t width, int32_t height, int32_t scale);
 

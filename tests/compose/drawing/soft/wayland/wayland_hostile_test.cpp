@@ -15,6 +15,7 @@
 
 #include "compose/drawing/drawing_layer.h"
 #include "host_wayland_window.h"
+#include "korvane/av/diagnostics.h"
 #include "korvane/av/host_wayland_surface.h"
 #include "soft_test_support.h"
 #include "wayland_test_scene.h"
@@ -144,11 +145,13 @@ TEST_F(HostileTest, ACompositorKilledMidStreamLeavesEveryCallBoundedAndInitFalse
     std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_FALSE(initialised) << "Init still true 500 ms after the compositor died";
+  RootlessReports reports;
   EXPECT_EQ(Timed([&] {
               return AVAPI_AttachWaylandSurface(host_->Display(), host_->Surface(), 0, 0, 10, 10,
                                                 1);
             }),
             nullptr);
+  EXPECT_EQ(reports.Take(), std::vector<int32_t>{DIAG_COMPOSITOR_SILENT});
   EXPECT_EQ(Timed([&] { return AVAPI_DetachWaylandSurface(handle); }), 1);
   ExpectCallsBounded();
 }

@@ -18,6 +18,7 @@
 
 #include "compose/drawing/drawing_layer.h"
 #include "host_wayland_window.h"
+#include "korvane/av/diagnostics.h"
 #include "korvane/av/host_wayland_surface.h"
 #include "rootview/gdi_video_root_view.h"
 #include "soft_test_support.h"
@@ -236,15 +237,28 @@ TEST_F(WaylandSurfaceTest, PlacesFromAnotherThreadWhileFramesComeEndInTheLastPla
   AVAPI_DetachWaylandSurface(handle);
 }
 
-TEST_F(WaylandSurfaceTest, AttachRefusesWhatCannotBeASurface) {
+TEST_F(WaylandSurfaceTest, AttachRefusesWhatCannotBeASurfaceAndSaysWhy) {
   wl_display* const display = host_->Display();
   wl_surface* const parent = host_->Surface();
-  EXPECT_EQ(AVAPI_AttachWaylandSurface(nullptr, parent, 0, 0, 10, 10, 1), nullptr);
-  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, nullptr, 0, 0, 10, 10, 1), nullptr);
-  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 0, 10, 1), nullptr);
-  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 10, -1, 1), nullptr);
-  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 10, 10, 0), nullptr);
-  EXPECT_EQ(AVAPI_AttachWaylandSurface(display, parent, 0, 0, 1 << 30, 10, 4), nullptr);
+  struct Refused {
+    wl_display* display;
+    wl_surface* parent;
+    int32_t width, height, scale;
+  };
+  const Refused cases[] = {{nullptr, parent, 10, 10, 1}, {display, nullptr, 10, 10, 1},
+                           {display, parent, 0, 10, 1},  {display, parent, 10, -1, 1},
+                           {display, parent, 10, 10, 0}, {display, parent, 1 << 30, 10, 4}};
+  RootlessReports reports;
+  for (const Refused& c : cases) {
+    EXPECT_EQ(AVAPI_AttachWaylandSurface(c.display, c.parent, 0, 0, c.width, c.height, c.scale),
+              nullptr)
+        << c.width << " x " << c.height << " at scale " << c.scale;
+    EXPECT_EQ(reports.Take(), std::vector<int32_t>{DIAG_BAD_SURFACE});
+  }
+  const HWND handle = Attach({0, 0, 10, 10});
+  EXPECT_NE(handle, nullptr);
+  EXPECT_TRUE(reports.Take().empty()) << "an attach that worked reported something";
+  AVAPI_DetachWaylandSurface(handle);
 }
 
 // Hashes every buffer the module commits, and again when the compositor releases it: a buffer

@@ -1,5 +1,8 @@
 #include "wayland_test_scene.h"
 
+#include <utility>
+
+#include "korvane/av/diagnostics.h"
 #include "korvane/av/host_window.h"
 
 namespace korvane::av::drawing::soft::testing {
@@ -77,6 +80,18 @@ std::vector<COLORREF> ComposedScene(int32_t width, int32_t height, const TestFra
   AVAPI_ReadOffscreenWindow(window, pixels.data(), width, height);
   AVAPI_DestroyOffscreenWindow(window);
   return pixels;
+}
+
+RootlessReports::RootlessReports() { AVAPI_SetDiagnosticCallback(&Receive, this); }
+
+RootlessReports::~RootlessReports() { AVAPI_SetDiagnosticCallback(nullptr, nullptr); }
+
+std::vector<int32_t> RootlessReports::Take() { return std::exchange(codes_, {}); }
+
+void RootlessReports::Receive(void* context, AVVideoRootView* root, int32_t, int32_t code,
+                              const char*) {
+  // A report of a root view's own would be a test's mistake here; it shows as a code of 0.
+  static_cast<RootlessReports*>(context)->codes_.push_back(root == nullptr ? code : 0);
 }
 
 }  // namespace korvane::av::drawing::soft::testing

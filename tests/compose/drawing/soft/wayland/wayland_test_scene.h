@@ -62,6 +62,23 @@ class SceneViewer {
   bool initialised_ = false;
 };
 
+// The codes of the reports that belong to no root view, heard while one lives.
+class RootlessReports {
+ public:
+  RootlessReports();
+  ~RootlessReports();
+  RootlessReports(const RootlessReports&) = delete;
+  RootlessReports& operator=(const RootlessReports&) = delete;
+
+  // The codes heard so far, and forgets them.
+  std::vector<int32_t> Take();
+
+ private:
+  static void Receive(void* context, AVVideoRootView* root, int32_t level, int32_t code,
+                      const char* message);
+  std::vector<int32_t> codes_;
+};
+
 // What a window of width x height shows after `frame` in a SceneViewer of `mode`: rows from the
 // top.
 std::vector<COLORREF> ComposedScene(int32_t width, int32_t height, const TestFrame& frame,
