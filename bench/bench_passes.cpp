@@ -9,9 +9,10 @@
 //
 // After the table the program prints the ratios of this one run, from the fastest repetition of
 // each case, and whether each goal holds: every pass at least as fast as libyuv's, and in a
-// 3840 x 2160 window a 1:1 pass within 2 memcpys of the window's bytes and a full-HD picture
-// shown fullscreen within 1.5 of that 1:1 pass. Run it pinned to one core, with
-// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a shared machine.
+// 3840 x 2160 window a 1:1 pass within 1.6 memcpys of the window's bytes and a full-HD picture
+// shown fullscreen within 1.3 of that 1:1 pass. These are figures of warm loops; bench_goals
+// measures the goals as a host does, side by side in fresh processes. Run it pinned to one core,
+// with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,21 +22,9 @@
 #include <vector>
 
 #include "bench_ratios.h"
-#include "compose/back_buffer.h"
-#include "compose/compose_views.h"
-#include "compose/dest_rect.h"
 #include "compose/drawing/soft/dib/dib_rows.h"
-#include "frames/clock.h"
-#include "frames/render_frame.h"
-#include "noise.h"
-#include "offscreen_state.h"
-#include "state/root_view_state.h"
+#include "pass_scene.h"
 #include "support/allocation_counter.h"
-#include "views/view_registry.h"
-
-#ifdef AVROOTVIEW_WITH_LIBYUV
-#include <libyuv.h>
-#endif
 #ifdef AVROOTVIEW_WITH_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -43,22 +32,6 @@
 
 namespace korvane::av::bench {
 namespace {
-
-constexpr COLORREF kBackground = RGB(16, 16, 16);
-
-struct PassCase {
-  const char* name;
-  int32_t windowWidth;
-  int32_t windowHeight;
-  // The frames the host hands over, before turning.
-  int32_t frameWidth;
-  int32_t frameHeight;
-  int32_t rotate;
-  // 1: one fullscreen view; 3: a 3 x 3 grid of views that fill the window.
-  int32_t grid;
-
-  size_t WindowBytes() const { return 4 * size_t(windowWidth) * size_t(windowHeight); }
-};
 
 const PassCase kCases[] = {
     {"1920x1080_into_640x360", 640, 360, 1920, 1080, ROTATE_0, 1},
@@ -72,49 +45,6 @@ const PassCase kCases[] = {
 };
 const PassCase& k4kOneToOne = kCases[5];
 const PassCase& k4kFullHd = kCases[6];
-
-// A root view's state over an off-screen window, its views declared and each holding the
-// picture that RenderFrame made of a frame of noise.
-class Scene {
- public:
-  explicit Scene(const PassCase& c)
-      : offscreen_(c.windowWidth, c.windowHeight, kBackground),
-        frame_(Noise(3 * size_t(c.frameWidth) * size_t(c.frameHeight))) {
-    const uint32_t cellWidth = uint32_t(c.windowWidth / c.grid);
-    const uint32_t cellHeight = uint32_t(c.windowHeight / c.grid);
-    for (int32_t cell = 0; cell < c.grid * c.grid; ++cell) {
-      const std::string identifier = "view" + std::to_string(cell);
-      const ViewLayout layout{VIEW_MODE_STRETCH,
-                              c.grid == 1,
-                              int32_t(uint32_t(cell % c.grid) * cellWidth),
-                              int32_t(uint32_t(cell / c.grid) * cellHeight),
-                              cellWidth,
-                              cellHeight,
-                              uint32_t(cell)};
-      SetView(state_, identifier, 0, &layout);
-      const VideoFrame frame{
-          identifier, FRAME_FORMAT_RGB24,      c.frameWidth, c.frameHeight, {}, c.rotate,
-          0,          uint32_t(frame_.size()), frame_.data()};
-      // As if a composition had just happened: the frame is stored and the throttle skips.
-      state_.lastComposeMs = NowMilliseconds(*state_.layer);
-      RenderFrame(state_, &frame);
-    }
-    EnsureBackBuffer(state_);
-  }
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
-
-  void Compose() { RedrawViews(state_); }
-
-  const std::vector<ViewEntry>& Views() const { return state_.views; }
-
-  RECT Client() const { return RECT{0, 0, state_.clientWidth, state_.clientHeight}; }
-
- private:
-  OffscreenState offscreen_;
-  RootViewState& state_ = offscreen_.state;
-  std::vector<uint8_t> frame_;
-};
 
 void CountPasses(benchmark::State& state, const PassCase& c) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.WindowBytes()));
@@ -139,82 +69,12 @@ void Memcpy(benchmark::State& state, const PassCase& c) {
   RunMemcpyBaseline(state, c.WindowBytes());
 }
 
-// A peer's 32-bit back buffer and window, and where each view's picture lands.
-struct PeerTarget {
-  explicit PeerTarget(const Scene& scene, const PassCase& c)
-      : width(c.windowWidth),
-        height(c.windowHeight),
-        back(c.WindowBytes()),
-        window(c.WindowBytes()) {
-    for (const ViewEntry& view : scene.Views()) {
-      rects.push_back(ComputeDestRect(scene.Client(), view));
-    }
-  }
-
-  uint8_t* At(const RECT& rect) {
-    return back.data() + 4 * (size_t(rect.top) * size_t(width) + size_t(rect.left));
-  }
-  int32_t Stride() const { return 4 * width; }
-
-  int32_t width;
-  int32_t height;
-  std::vector<uint8_t> back;
-  std::vector<uint8_t> window;
-  std::vector<RECT> rects;
-};
-
-// A view's picture as the peers read it.
-struct Picture {
-  explicit Picture(const ViewEntry& view)
-      : bits(view.pixels.data()),
-        width(int32_t(view.frameWidth)),
-        height(int32_t(view.frameHeight)),
-        stride(int32_t(view.pixels.size() / view.frameHeight)) {}
-
-  bool Fills(const RECT& rect) const {
-    return RectWidth(rect) == width && RectHeight(rect) == height;
-  }
-  bool Shrinks(const RECT& rect) const {
-    return RectWidth(rect) < width || RectHeight(rect) < height;
-  }
-
-  const uint8_t* bits;
-  int32_t width;
-  int32_t height;
-  int32_t stride;
-};
-
 #ifdef AVROOTVIEW_WITH_LIBYUV
 void Libyuv(benchmark::State& state, const PassCase& c) {
   Scene scene(c);
-  PeerTarget target(scene, c);
-  std::vector<Picture> pictures(scene.Views().begin(), scene.Views().end());
-  // Each picture made 32-bit before it is scaled; the buffers are the pass's own, made once.
-  std::vector<std::vector<uint8_t>> converted;
-  for (const Picture& picture : pictures) {
-    converted.emplace_back(4 * size_t(picture.width) * size_t(picture.height));
-  }
-  const uint32_t background = 0xFF000000u | uint32_t(GetRValue(kBackground)) << 16 |
-                              uint32_t(GetGValue(kBackground)) << 8 | GetBValue(kBackground);
+  LibyuvPass pass(scene, c);
   for (auto _ : state) {
-    libyuv::ARGBRect(target.back.data(), target.Stride(), 0, 0, target.width, target.height,
-                     background);
-    for (size_t i = 0; i < pictures.size(); ++i) {
-      const Picture& picture = pictures[i];
-      const RECT& rect = target.rects[i];
-      if (picture.Fills(rect)) {
-        libyuv::RGB24ToARGB(picture.bits, picture.stride, target.At(rect), target.Stride(),
-                            picture.width, picture.height);
-        continue;
-      }
-      libyuv::RGB24ToARGB(picture.bits, picture.stride, converted[i].data(), 4 * picture.width,
-                          picture.width, picture.height);
-      libyuv::ARGBScale(converted[i].data(), 4 * picture.width, picture.width, picture.height,
-                        target.At(rect), target.Stride(), RectWidth(rect), RectHeight(rect),
-                        picture.Shrinks(rect) ? libyuv::kFilterBox : libyuv::kFilterBilinear);
-    }
-    libyuv::ARGBCopy(target.back.data(), target.Stride(), target.window.data(), target.Stride(),
-                     target.width, target.height);
+    pass.Run();
     benchmark::ClobberMemory();
   }
   CountPasses(state, c);
@@ -273,13 +133,13 @@ void PrintRatios(const RatioReporter& reporter) {
   const double oneToOne = reporter.Seconds(Key(k4kOneToOne, "ours"));
   const double toMemcpy = oneToOne / reporter.Seconds(Key(k4kOneToOne, "memcpy"));
   if (!std::isnan(toMemcpy)) {
-    std::printf("  4k window: 1:1 pass / memcpy of the window = %4.2f  [target <= 2: %s]\n",
-                toMemcpy, Verdict(toMemcpy <= 2));
+    std::printf("  4k window: 1:1 pass / memcpy of the window = %4.2f  [target <= 1.6: %s]\n",
+                toMemcpy, Verdict(toMemcpy <= 1.6));
   }
   const double fullHd = reporter.Seconds(Key(k4kFullHd, "ours")) / oneToOne;
   if (!std::isnan(fullHd)) {
-    std::printf("  4k window: full HD fullscreen / 1:1 pass    = %4.2f  [target <= 1.5: %s]\n",
-                fullHd, Verdict(fullHd <= 1.5));
+    std::printf("  4k window: full HD fullscreen / 1:1 pass    = %4.2f  [target <= 1.3: %s]\n",
+                fullHd, Verdict(fullHd <= 1.3));
   }
 }
 

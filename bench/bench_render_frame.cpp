@@ -5,7 +5,8 @@
 // allocations they make; a stream of one size should make none after the first frame. After the
 // table the program prints the ratios of this one run, from the fastest repetition of each case:
 // run it with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a shared
-// machine.
+// machine. These are figures of warm loops; bench_goals measures the turns' goals as a host does,
+// side by side in fresh processes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,14 +16,10 @@
 #include <vector>
 
 #include "bench_ratios.h"
-#include "frames/clock.h"
-#include "frames/render_frame.h"
 #include "frames/rotate.h"
+#include "ingestion.h"
 #include "noise.h"
-#include "offscreen_state.h"
-#include "state/root_view_state.h"
 #include "support/allocation_counter.h"
-#include "views/view_registry.h"
 
 #ifdef AVROOTVIEW_WITH_OPENCV
 #include <opencv2/core.hpp>
@@ -34,22 +31,9 @@ using namespace korvane::av;
 using bench::Noise;
 using bench::Verdict;
 
-struct Size {
-  const char* name;
-  int32_t width;
-  int32_t height;
-
-  uint32_t Bytes() const {
-    return 3u * static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
-  }
-};
-
-const Size kSizes[] = {{"640x480", 640, 480},
-                       {"1280x720", 1280, 720},
-                       {"1920x1080", 1920, 1080},
-                       {"2560x1440", 2560, 1440},
-                       {"3840x2160", 3840, 2160}};
-const char* const kRotationNames[] = {"rotate_0", "rotate_90", "rotate_180", "rotate_270"};
+using Size = bench::FrameSize;
+using bench::kFrameSizes;
+using bench::kRotationNames;
 
 // Runs `body` as the benchmark loop over frames of `bytes`.
 template <typename Body>
@@ -61,31 +45,8 @@ void Measure(benchmark::State& state, uint32_t bytes, Body body) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 
-// A root view's state over an off-screen window, with one view and one frame for it.
-class Ingestion {
- public:
-  Ingestion(const Size& size, int32_t rotate) : pixels_(Noise(size.Bytes())) {
-    const ViewLayout layout{VIEW_MODE_STRETCH, false, 0, 0, 64, 48, 0};
-    SetView(state_, "cam", 0, &layout);
-    frame_ = VideoFrame{"cam", FRAME_FORMAT_RGB24, size.width,    size.height, {}, rotate,
-                        0,     size.Bytes(),       pixels_.data()};
-  }
-
-  void Render() {
-    // As if a composition had just happened: the throttle skips.
-    state_.lastComposeMs = NowMilliseconds(*state_.layer);
-    RenderFrame(state_, &frame_);
-  }
-
- private:
-  bench::OffscreenState offscreen_{64, 48, RGB(0, 0, 0)};
-  RootViewState& state_ = offscreen_.state;
-  std::vector<uint8_t> pixels_;
-  VideoFrame frame_{};
-};
-
 void IngestFrames(benchmark::State& state, const Size& size, int32_t rotate) {
-  Ingestion ingestion(size, rotate);
+  bench::Ingestion ingestion(size, rotate);
   ingestion.Render();
   // Counted around each frame alone: the benchmark's own loop may allocate.
   size_t allocations = 0;
@@ -123,13 +84,13 @@ const double kMemcpyTargets[] = {1.3, 2, 1.5, 2};
 
 void PrintRatios(const bench::RatioReporter& reporter) {
   std::printf("\nRatios of this run (time over time, same frame):\n");
-  for (const Size& size : kSizes) {
+  for (const Size& size : kFrameSizes) {
     for (int32_t rotate = ROTATE_0; rotate <= ROTATE_270; ++rotate) {
       const double toMemcpy =
           Ratio(reporter, Key(size, "render_frame", rotate), Key(size, "memcpy"));
       if (std::isnan(toMemcpy)) continue;
-      std::printf("  %-10s render_frame/%-10s / memcpy = %4.2f  [target <= %.1f: %s]\n",
-                  size.name, kRotationNames[rotate], toMemcpy, kMemcpyTargets[rotate],
+      std::printf("  %-10s render_frame/%-10s / memcpy = %4.2f  [target <= %.1f: %s]\n", size.name,
+                  kRotationNames[rotate], toMemcpy, kMemcpyTargets[rotate],
                   Verdict(toMemcpy <= kMemcpyTargets[rotate]));
     }
 #ifdef AVROOTVIEW_WITH_OPENCV
@@ -152,7 +113,7 @@ int main(int argc, char** argv) {
 #ifdef AVROOTVIEW_WITH_OPENCV
   cv::setNumThreads(1);
 #endif
-  for (const Size& size : kSizes) {
+  for (const Size& size : kFrameSizes) {
     for (int32_t rotate = ROTATE_0; rotate <= ROTATE_270; ++rotate) {
       const std::string key = Key(size, "render_frame", rotate);
       benchmark::RegisterBenchmark(key.c_str(), IngestFrames, size, rotate);

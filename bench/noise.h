@@ -9,8 +9,9 @@
 
 namespace korvane::av::bench {
 
-inline std::vector<uint8_t> Noise(size_t bytes) {
-  std::mt19937 engine(7);
+// Pictures from different seeds differ throughout.
+inline std::vector<uint8_t> Noise(size_t bytes, uint32_t seed = 7) {
+  std::mt19937 engine(seed);
   std::vector<uint8_t> noise(bytes);
   for (uint8_t& byte : noise) byte = static_cast<uint8_t>(engine());
   return noise;

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Usage: bench/run_goals.sh [CORE] — one run of the benchmarks that hold the speed goals: the
-# turns at five frame sizes, the composition passes beside libyuv and OpenCV, and the 4K window.
-# Each program runs pinned to CORE (default 2), every case five times in shuffled order, and the
-# ratios come from the fastest repetition of each; the ratio lines, each ending with its target
-# and whether it holds, are printed, and the full tables go to build/bench-goals.log.
-# Needs the native flavour built (tools/build.sh native) and, for the peers,
-# tools/install_deps.sh --with-bench-peers.
+# Usage: bench/run_goals.sh [PROCESSES] [CORE] — runs bench_goals PROCESSES times (default 10),
+# each a fresh process pinned to CORE (default 2), and prints for every goal the median of the
+# processes' ratios beside the worst process's, and whether the worst still meets the target.
+# Every process's lines go to build/bench-goals.log. Needs the native flavour built
+# (tools/build.sh native) and, for the grid's peer, tools/install_deps.sh --with-bench-peers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-core="${1:-2}"
+processes="${1:-10}"
+core="${2:-2}"
 log="$root/build/bench-goals.log"
 : >"$log"
-for program in bench_render_frame bench_passes; do
-  taskset -c "$core" "$root/build/native/bench/$program" --benchmark_repetitions=5 \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1 --benchmark_color=false \
-    2>>"$log" | tee -a "$log" | sed -n '/kernels:/p; /^Ratios/,$p'
+for ((run = 1; run <= processes; ++run)); do
+  taskset -c "$core" "$root/build/native/bench/bench_goals" | sed "s/^/process $run: /" >>"$log"
 done
+grep -m1 'kernels:' "$log" | sed 's/^process [0-9]*: //'
+printf '%-38s %8s %8s  %s\n' goal median worst "target (held by the worst process)"
+# Lines read: process N: goal NAME RATIO RELATION TARGET.
+awk '$3 == "goal" && NF == 7 {
+       name = $4; if (!(name in relation)) order[++count] = name
+       ratios[name] = ratios[name] " " $5; relation[name] = $6; target[name] = $7
+     }
+     END {
+       for (g = 1; g <= count; ++g) {
+         name = order[g]; n = split(substr(ratios[name], 2), values, " ")
+         for (i = 2; i <= n; ++i)  # insertion sort: a handful of values
+           for (j = i; j > 1 && values[j - 1] + 0 > values[j] + 0; --j) {
+             swap = values[j]; values[j] = values[j - 1]; values[j - 1] = swap
+           }
+         median = n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+         up = relation[name] == "<="; worst = up ? values[n] : values[1]
+         met = up ? worst <= target[name] + 0 : worst >= target[name] + 0
+         printf "%-38s %8.2f %8.2f  %s %s: %s\n", name, median, worst, relation[name],
+                target[name], met ? "met" : "MISSED"
+       }
+     }' "$log"

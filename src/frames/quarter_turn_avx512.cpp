@@ -17,11 +17,14 @@ constexpr int32_t kBlock = kAvx512Pixels;
 // reads 192 bytes of each of sixteen source rows, whole cache lines that no later step reads again,
 // and writes on along each of the band's rows where the step before stopped.
 constexpr int32_t kBandRows = 4 * kBlock;
-// Frames larger than this outgrow the shared cache together with their turned copy, and the walk
-// asks two steps ahead for the lines it will read and write: the processor's own prefetching does
-// not follow sixty-four rows written side by side. Smaller frames run faster without the extra
-// instructions.
-constexpr size_t kPrefetchFrameBytes = size_t{8} << 20;
+// Frames larger than this outgrow a core's second-level cache, and the walk asks two steps ahead
+// for the lines it will read and write: the processor's own prefetching does not follow sixty-four
+// rows written side by side, and each line that comes from the shared cache or from memory stalls
+// the walk. A frame that fits the shared cache is no exception: what else runs, and what the host
+// did since the last frame, decide whether the lines are still there, and a full-HD frame walked
+// without the prefetches took from one to five times as long from process to process. Smaller
+// frames, which the second-level cache keeps, run faster without the extra instructions.
+constexpr size_t kPrefetchFrameBytes = size_t{1} << 20;
 constexpr int32_t kPrefetchSteps = 2;
 // Half a block line: eight pixels, read as 32 bytes.
 constexpr int32_t kHalfPixels = kBlock / 2;
@@ -250,10 +253,10 @@ __attribute__((always_inline)) inline void PrefetchShare(const Walk& walk, int32
 
 template <bool kClockwise, bool kPrefetch>
 AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
-  // Large frames turned clockwise are walked from the destination rows' ends back, which reads the
-  // source from its first row to its last: reading upwards ran slower than the loss of the stores
-  // that spill onto the next block, which a walk backwards cannot make.
-  constexpr bool kBackward = kClockwise && kPrefetch;
+  // Frames turned clockwise are walked from the destination rows' ends back, which reads the source
+  // from its first row to its last: reading upwards ran slower, at every size, than the loss of the
+  // stores that spill onto the next block, which a walk backwards cannot make.
+  constexpr bool kBackward = kClockwise;
   const Walk walk(turn, !kBackward);
   const StepIndexes steps;
   // Destination rows are source columns: width of them, each height pixels long. The bands are

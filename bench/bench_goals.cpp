@@ -1,0 +1,98 @@
+// The speed goals, each as a ratio measured side by side (bench/side_by_side.h) in this process,
+// on buffers it allocated itself: run it as a fresh process per repetition, as
+// bench/run_goals.sh does, since where the buffers land changes from process to process. Each
+// goal prints one line:
+//   goal NAME RATIO <= TARGET     (the module's time over the reference's)
+//   goal NAME RATIO >= TARGET     (the peer's time over the module's)
+// The goals: a quarter turn of a frame by RenderFrame within 2 memcpys of the frame; the 3 x 3
+// grid of 1080p pictures, each shrunk 3:1, at least 1.2 times as fast as the same pass built from
+// libyuv; in a 3840 x 2160 window, full HD stretched fullscreen within 1.3 of the 1:1 pass, and
+// the 1:1 pass within 1.6 memcpys of the window's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frames/rotate.h"
+#include "ingestion.h"
+#include "pass_scene.h"
+#include "side_by_side.h"
+
+namespace korvane::av::bench {
+namespace {
+
+// The goal's line, then the times the ratio came from.
+void Report(const std::string& name, const SideBySide& measured, const char* relation,
+            double target) {
+  std::printf("goal %-36s %5.2f %s %.1f\n", name.c_str(), measured.ratio, relation, target);
+  std::printf("  %.3f ms over %.3f ms\n", measured.callSeconds * 1e3,
+              measured.referenceSeconds * 1e3);
+  std::fflush(stdout);
+}
+
+// A memcpy of `bytes` between two buffers of this process, both touched before timing.
+class Memcpy {
+ public:
+  explicit Memcpy(size_t bytes) : from_(bytes, 1), to_(bytes, 0) {}
+  void operator()() {
+    std::memcpy(to_.data(), from_.data(), from_.size());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  std::vector<uint8_t> from_;
+  std::vector<uint8_t> to_;
+};
+
+void TurnGoals() {
+  for (const FrameSize& size : kFrameSizes) {
+    for (const int32_t rotate : {ROTATE_90, ROTATE_270}) {
+      Ingestion ingestion(size, rotate);
+      Memcpy memcpy(size.Bytes());
+      const SideBySide ratio = SideBySideRatio([&] { ingestion.Render(); }, memcpy);
+      Report(std::string("turn/") + size.name + "/" + kRotationNames[rotate] + "/memcpy", ratio,
+             "<=", 2);
+    }
+  }
+}
+
+constexpr PassCase kGrid{"grid", 1920, 1080, 1920, 1080, ROTATE_0, 3};
+constexpr PassCase k4kOneToOne{"4k_1to1", 3840, 2160, 3840, 2160, ROTATE_0, 1};
+constexpr PassCase k4kFullHd{"4k_fullhd", 3840, 2160, 1920, 1080, ROTATE_0, 1};
+
+void GridGoal() {
+#ifdef AVROOTVIEW_WITH_LIBYUV
+  Scene scene(kGrid);
+  LibyuvPass libyuv(scene, kGrid);
+  const SideBySide ratio = SideBySideRatio([&] { libyuv.Run(); }, [&] { scene.Compose(); });
+  Report("grid_9x1920x1080_at_640x360/libyuv", ratio, ">=", 1.2);
+#else
+  std::printf("goal grid_9x1920x1080_at_640x360/libyuv skipped: built without libyuv\n");
+#endif
+}
+
+void WindowGoals() {
+  Scene oneToOne(k4kOneToOne);
+  Scene fullHd(k4kFullHd);
+  Report("4k_window/1920x1080_fullscreen/1to1",
+         SideBySideRatio([&] { fullHd.Compose(); }, [&] { oneToOne.Compose(); }), "<=", 1.3);
+  Memcpy memcpy(k4kOneToOne.WindowBytes());
+  Report("4k_window/1to1/memcpy", SideBySideRatio([&] { oneToOne.Compose(); }, memcpy), "<=", 1.6);
+}
+
+}  // namespace
+}  // namespace korvane::av::bench
+
+// With an argument, only the goals of that group: turn, grid or window.
+int main(int argc, char** argv) {
+  using namespace korvane::av::bench;
+  const std::string group = argc > 1 ? argv[1] : "";
+  std::printf("Turning kernels: %s\n", korvane::av::AvailableRotationKernels().back()->name);
+  if (group.empty() || group == "turn") TurnGoals();
+  if (group.empty() || group == "grid") GridGoal();
+  if (group.empty() || group == "window") WindowGoals();
+  return 0;
+}
