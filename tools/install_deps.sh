@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libxcb1-dev libxcb-shm0-dev libx11-dev xvfb xauth x11-utils valgrind
+  libpng-dev libxcb1-dev libxcb-shm0-dev libxau-dev libx11-dev xvfb xauth x11-utils valgrind
   g++-mingw-w64-i686 wine wine32:i386
   # The platform-ABI module (clang, lld-link), packages (dpkg-shlibdeps, file), the import library
   # for platform linkers (llvm-dlltool), the consumer test's X11 headers, the GTK example.

@@ -18,7 +18,7 @@ extern "C" {
 
 HWND AVAPI_AttachX11Window(uint32_t windowId) {
   return GuardEntry<HWND>(nullptr, [&]() -> HWND {
-    std::shared_ptr<X11Window> window = X11Window::Attach(windowId);
+    std::shared_ptr<X11Window> window = X11Window::Attach(nullptr, windowId);
     return window ? korvane::av::drawing::soft::RegisterWindow(std::move(window)) : nullptr;
   });
 }
