@@ -39,8 +39,13 @@ std::shared_ptr<Display> DisplayNamed(const std::string& name) {
 
 std::shared_ptr<X11Connection> SharedX11Connection(const char* name) {
   const char* const named = name != nullptr ? name : std::getenv("DISPLAY");
-  if (named == nullptr || *named == '\0') return nullptr;
-  const std::shared_ptr<Display> display = DisplayNamed(named);
+  char* host = nullptr;
+  int number = 0;
+  if (named == nullptr || xcb_parse_display(named, &host, &number, nullptr) == 0) return nullptr;
+  // ":1" and ":1.0" are one display: the screen makes no connection of its own.
+  const std::string key = std::string(host) + ":" + std::to_string(number);
+  std::free(host);
+  const std::shared_ptr<Display> display = DisplayNamed(key);
   std::unique_lock<std::timed_mutex> opening(display->opening, std::try_to_lock);
   const bool waited = !opening.owns_lock();
   if (waited && !opening.try_lock_for(kX11RoundTripLimit)) return nullptr;
@@ -48,7 +53,7 @@ std::shared_ptr<X11Connection> SharedX11Connection(const char* name) {
   if (connection && !connection->Broken()) return connection;
   // The attach we waited for has just failed to open it: trying again would double the wait.
   if (waited) return nullptr;
-  connection = X11Connection::Open(named);
+  connection = X11Connection::Open(key);
   display->connection = connection;
   return connection;
 }

@@ -197,10 +197,11 @@ void X11Window::Present(X11Deadline deadline) {
   if (mayShareMemory_ && connection_->SharedMemoryUsable()) {
     presented = PresentShared(area, deadline);
   }
-  if (presented == Presented::kNotShared) {
-    PresentPlain(area, deadline);
+  if (presented == Presented::kNotShared) presented = PresentPlain(area, deadline);
+  if (presented == Presented::kSent) {
+    unshown_ = RECT{0, 0, 0, 0};
+    connection_->WaitWritten(lastBytes_, deadline);
   }
-  if (IsEmpty(unshown_)) connection_->WaitWritten(lastBytes_, deadline);
 }
 
 X11Window::Presented X11Window::PresentShared(const RECT& area, X11Deadline deadline) {
@@ -230,14 +231,22 @@ X11Window::Presented X11Window::PresentShared(const RECT& area, X11Deadline dead
   lastSync_ = segment->ReadUntil();
   lastBytes_ = connection_->QueuedBytes();
   lastShared_ = true;
-  unshown_ = RECT{0, 0, 0, 0};
+  // A new segment's first put says whether the server can read our memory at all: one that
+  // cannot (it runs on another machine) gets the picture in image requests in the same call.
+  if (!segment->Attached() && connection_->WaitHandled(segment->ReadUntil(), deadline)) {
+    if (connection_->AttachFailed(segment->AttachRequest())) {
+      DropSegments();
+      return Presented::kNotShared;
+    }
+    segment->MarkAttached();
+  }
   return Presented::kSent;
 }
 
-void X11Window::PresentPlain(const RECT& area, X11Deadline deadline) {
+X11Window::Presented X11Window::PresentPlain(const RECT& area, X11Deadline deadline) {
   // One presentation at a time in the stream: the next is made once the last has gone out.
   if (!connection_->Written(lastBytes_) && !connection_->WaitWritten(lastBytes_, deadline)) {
-    return;
+    return Presented::kLater;
   }
   const int32_t width = std::min(width_, kMaxShownExtent);
   const int32_t height = std::min(height_, kMaxShownExtent);
@@ -273,7 +282,7 @@ void X11Window::PresentPlain(const RECT& area, X11Deadline deadline) {
   lastSync_ = connection_->Sync();
   lastBytes_ = connection_->QueuedBytes();
   lastShared_ = false;
-  unshown_ = RECT{0, 0, 0, 0};
+  return Presented::kSent;
 }
 
 bool X11Window::Reserve(int32_t width, int32_t height) {

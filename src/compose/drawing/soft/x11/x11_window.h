@@ -61,8 +61,10 @@ class X11Window final : public SoftWindow {
   void HearServer();
   // Hands what is drawn and not yet shown to the server, waiting until the deadline at most.
   void Present(X11Deadline deadline);
+  // Each sends `area`, or finds that it must wait for a later call, or (shared) that it cannot
+  // go through shared memory.
   Presented PresentShared(const RECT& area, X11Deadline deadline);
-  void PresentPlain(const RECT& area, X11Deadline deadline);
+  Presented PresentPlain(const RECT& area, X11Deadline deadline);
   // A picture that holds a client area of width x height; false, with no picture and nothing
   // left to present, when the memory cannot be had.
   bool Reserve(int32_t width, int32_t height);
