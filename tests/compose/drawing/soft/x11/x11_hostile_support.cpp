@@ -59,8 +59,9 @@ int RunInChild(const std::function<int()>& round, std::chrono::seconds patience)
   while ((done = waitpid(child, &status, WNOHANG)) == 0 && HostileClock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  // Whatever of the group is left goes too: a round that crashed leaves its servers behind.
+  kill(-child, SIGKILL);
   if (done == 0) {
-    kill(-child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;
   }

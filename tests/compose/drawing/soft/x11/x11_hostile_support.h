@@ -69,7 +69,8 @@ std::string CaseName(const HostileCase& hostile);
 // What a round in a child process exits with when it could not start a server.
 constexpr int kNoServer = 77;
 // Runs `round` in a child process of its own group, ended with its servers when it has not
-// come back within `patience`: its exit code, or -1 for a hang.
+// come back within `patience`: its exit code (128 + the signal that ended it), or -1 for a
+// hang. What the group still holds afterwards is ended.
 int RunInChild(const std::function<int()>& round, std::chrono::seconds patience);
 
 }  // namespace korvane::av::drawing::soft::testing

@@ -241,22 +241,32 @@ int DrawIntoAWindowTooLargeForMemory() {
   if (handle == nullptr) return 2;
   {
     Stream stream(handle, 640, 360);
+    // The module hears of a new size a delay later.
+    const auto waitForWidth = [&](LONG width) {
+      RECT client{};
+      for (const auto until = Clock::now() + kPatience;
+           PlatformDrawingLayer().GetClientRect(handle, &client) && client.right != width &&
+           Clock::now() < until;) {
+        std::this_thread::sleep_for(milliseconds(1));
+      }
+    };
+    // The second frame finds the first still on its way; the window has grown before the
+    // server's answer to it comes.
+    stream.Frame(FrameColour(0));
     stream.Frame(FrameColour(1));
     host.Resize(id, 30000, 30000);
+    waitForWidth(30000);
     const rlim_t limit = rlim_t{3} << 30;
     const rlimit addressSpace{limit, limit};
     if (setrlimit(RLIMIT_AS, &addressSpace) != 0) return 3;
     stream.Frame(FrameColour(2));
     stream.Redraw();
+    // Calls after the server has answered what was on its way.
+    std::this_thread::sleep_for(milliseconds(100));
+    stream.Redraw();
     // The module goes on: after the window is small again, frames show.
     host.Resize(id, 640, 360);
-    // The module hears of the size a delay later.
-    RECT client{};
-    for (const auto until = Clock::now() + kPatience;
-         PlatformDrawingLayer().GetClientRect(handle, &client) && client.right != 640 &&
-         Clock::now() < until;) {
-      std::this_thread::sleep_for(milliseconds(5));
-    }
+    waitForWidth(640);
     stream.Frame(FrameColour(3));
     if (!Attached(handle)->WaitUntilShown(Clock::now() + kPatience)) return 4;
     if (host.PixelAt(id, 320, 180) != FrameColour(3)) return 5;
