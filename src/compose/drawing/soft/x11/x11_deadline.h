@@ -10,8 +10,9 @@ using X11Clock = std::chrono::steady_clock;
 using X11Deadline = X11Clock::time_point;
 
 // The longest that one drawing or querying call of the module waits on the server, all its
-// waits together.
-constexpr std::chrono::milliseconds kX11WaitLimit{200};
+// waits together: with the composing itself, which for a large window on a busy machine takes
+// some tens of milliseconds, a host's call stays within 250 ms.
+constexpr std::chrono::milliseconds kX11WaitLimit{180};
 // The longest an attach waits for each of its round trips to the server (connecting, setting
 // up, the window's queries), so that a display 100 ms away each way attaches while a silent
 // one is given up within one bound.

@@ -143,6 +143,8 @@ TEST_P(HeldUpServerTest, AServerStoppedWhileTheWindowGrowsKeepsItsPresentPath) {
     }
     server_->Resume();
     longest.Add(stream.Frame(FrameColour(++frame)));
+    std::printf("%s, a stop of 300 ms while the window grows: longest call %lld ms\n", Path(),
+                static_cast<long long>(longest.Get().count()));
     EXPECT_LT(longest.Get(), kCallBound);
     EXPECT_TRUE(Attached(handle)->WaitUntilShown(Clock::now() + kPatience));
     EXPECT_EQ(host_->PixelAt(id, 1500, 850), FrameColour(frame));
