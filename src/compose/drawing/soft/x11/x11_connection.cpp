@@ -281,8 +281,7 @@ void X11Connection::Forget(xcb_window_t window) {
   if (found != windows_.end() && --found->second.watchers == 0) windows_.erase(found);
 }
 
-void X11Connection::SetGeometry(xcb_window_t window, int32_t width, int32_t height,
-                                uint64_t asOf) {
+void X11Connection::SetGeometry(xcb_window_t window, int32_t width, int32_t height, uint64_t asOf) {
   const std::lock_guard<std::mutex> lock(mutex_);
   ReadEventsLocked();
   const auto found = windows_.find(window);

@@ -20,7 +20,8 @@ constexpr std::chrono::milliseconds kX11RoundTripLimit{245};
 
 // Milliseconds left to `deadline`, for poll: 0 once it has passed.
 inline int MillisecondsLeft(X11Deadline deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - X11Clock::now()).count();
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - X11Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 

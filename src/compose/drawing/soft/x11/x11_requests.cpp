@@ -42,7 +42,10 @@ uint16_t U16(LONG value) { return static_cast<uint16_t>(value); }
 }  // namespace
 
 void SelectEvents(Bytes& out, xcb_window_t window, uint32_t eventMask) {
-  Request(out, XCB_CHANGE_WINDOW_ATTRIBUTES, 0).Put32(window).Put32(XCB_CW_EVENT_MASK).Put32(eventMask);
+  Request(out, XCB_CHANGE_WINDOW_ATTRIBUTES, 0)
+      .Put32(window)
+      .Put32(XCB_CW_EVENT_MASK)
+      .Put32(eventMask);
 }
 
 void GetWindowAttributes(Bytes& out, xcb_window_t window) {
@@ -57,11 +60,18 @@ void GetInputFocus(Bytes& out) { Request(out, XCB_GET_INPUT_FOCUS, 0); }
 
 void QueryExtension(Bytes& out, const char* name) {
   const size_t length = std::strlen(name);
-  Request(out, XCB_QUERY_EXTENSION, 0).Put16(static_cast<uint16_t>(length)).Put16(0).Put(name, length);
+  Request(out, XCB_QUERY_EXTENSION, 0)
+      .Put16(static_cast<uint16_t>(length))
+      .Put16(0)
+      .Put(name, length);
 }
 
 void CreateGc(Bytes& out, xcb_gcontext_t gc, xcb_drawable_t drawable) {
-  Request(out, XCB_CREATE_GC, 0).Put32(gc).Put32(drawable).Put32(XCB_GC_GRAPHICS_EXPOSURES).Put32(0);
+  Request(out, XCB_CREATE_GC, 0)
+      .Put32(gc)
+      .Put32(drawable)
+      .Put32(XCB_GC_GRAPHICS_EXPOSURES)
+      .Put32(0);
 }
 
 void FreeGc(Bytes& out, xcb_gcontext_t gc) { Request(out, XCB_FREE_GC, 0).Put32(gc); }
@@ -94,7 +104,8 @@ void CopyArea(Bytes& out, xcb_drawable_t from, xcb_drawable_t to, xcb_gcontext_t
 void PutImage(Bytes& out, xcb_drawable_t drawable, xcb_gcontext_t gc, uint8_t depth,
               const Surface& pixels, const RECT& piece) {
   const size_t rowBytes = static_cast<size_t>(piece.right - piece.left) * 4;
-  out.reserve(out.size() + kPutImageHeaderBytes + rowBytes * static_cast<size_t>(piece.bottom - piece.top));
+  out.reserve(out.size() + kPutImageHeaderBytes +
+              rowBytes * static_cast<size_t>(piece.bottom - piece.top));
   Request request(out, XCB_PUT_IMAGE, XCB_IMAGE_FORMAT_Z_PIXMAP);
   request.Put32(drawable)
       .Put32(gc)
@@ -107,14 +118,19 @@ void PutImage(Bytes& out, xcb_drawable_t drawable, xcb_gcontext_t gc, uint8_t de
       .Put16(0);
   // The request wants the piece's rows back to back.
   for (LONG y = piece.top; y < piece.bottom; ++y) {
-    request.Put(pixels.bits + static_cast<size_t>(y) * pixels.stride +
-                    static_cast<size_t>(piece.left) * 4,
-                rowBytes);
+    request.Put(
+        pixels.bits + static_cast<size_t>(y) * pixels.stride + static_cast<size_t>(piece.left) * 4,
+        rowBytes);
   }
 }
 
 void ShmAttach(Bytes& out, uint8_t major, xcb_shm_seg_t segment, uint32_t shmid) {
-  Request(out, major, XCB_SHM_ATTACH).Put32(segment).Put32(shmid).Put8(/*read_only=*/1).Put8(0).Put16(0);
+  Request(out, major, XCB_SHM_ATTACH)
+      .Put32(segment)
+      .Put32(shmid)
+      .Put8(/*read_only=*/1)
+      .Put8(0)
+      .Put16(0);
 }
 
 void ShmDetach(Bytes& out, uint8_t major, xcb_shm_seg_t segment) {

@@ -11,16 +11,16 @@
 
 namespace korvane::av::drawing::soft {
 
-std::unique_ptr<X11SharedSegment> X11SharedSegment::Make(X11Connection& connection,
-                                                         int32_t width, int32_t height) {
+std::unique_ptr<X11SharedSegment> X11SharedSegment::Make(X11Connection& connection, int32_t width,
+                                                         int32_t height) {
   // The request gives the image's whole size in 16 bits.
   constexpr int32_t kMaxExtent = std::numeric_limits<uint16_t>::max();
   const uint8_t opcode = connection.SharedMemoryOpcode();
   if (opcode == 0 || width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) {
     return nullptr;
   }
-  const int shmid = shmget(IPC_PRIVATE, static_cast<size_t>(width) * static_cast<size_t>(height) * 4,
-                           IPC_CREAT | 0600);
+  const int shmid = shmget(
+      IPC_PRIVATE, static_cast<size_t>(width) * static_cast<size_t>(height) * 4, IPC_CREAT | 0600);
   if (shmid < 0) return nullptr;
   void* const bits = shmat(shmid, nullptr, 0);
   const uint32_t id = bits != reinterpret_cast<void*>(-1) ? connection.NewId() : 0;
@@ -29,8 +29,8 @@ std::unique_ptr<X11SharedSegment> X11SharedSegment::Make(X11Connection& connecti
     shmctl(shmid, IPC_RMID, nullptr);
     return nullptr;
   }
-  std::unique_ptr<X11SharedSegment> segment(new X11SharedSegment(
-      connection, shmid, id, static_cast<uint8_t*>(bits), width, height));
+  std::unique_ptr<X11SharedSegment> segment(
+      new X11SharedSegment(connection, shmid, id, static_cast<uint8_t*>(bits), width, height));
   std::vector<uint8_t> attach;
   x11_requests::ShmAttach(attach, opcode, id, static_cast<uint32_t>(shmid));
   segment->attach_ = connection.Send(std::move(attach), 1);

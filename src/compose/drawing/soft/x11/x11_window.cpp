@@ -37,10 +37,10 @@ void MakeOpaque(const Surface& surface, const RECT& area) {
 void CopyArea(const Surface& from, const Surface& to, const RECT& area) {
   const size_t rowBytes = static_cast<size_t>(area.right - area.left) * 4;
   for (LONG y = area.top; y < area.bottom; ++y) {
-    std::memcpy(to.bits + static_cast<size_t>(y) * to.stride + static_cast<size_t>(area.left) * 4,
-                from.bits + static_cast<size_t>(y) * from.stride +
-                    static_cast<size_t>(area.left) * 4,
-                rowBytes);
+    std::memcpy(
+        to.bits + static_cast<size_t>(y) * to.stride + static_cast<size_t>(area.left) * 4,
+        from.bits + static_cast<size_t>(y) * from.stride + static_cast<size_t>(area.left) * 4,
+        rowBytes);
   }
 }
 
@@ -187,8 +187,8 @@ void X11Window::HearServer() {
 }
 
 void X11Window::Present(X11Deadline deadline) {
-  const RECT area = ClipToSize(unshown_, std::min(width_, kMaxShownExtent),
-                               std::min(height_, kMaxShownExtent));
+  const RECT area =
+      ClipToSize(unshown_, std::min(width_, kMaxShownExtent), std::min(height_, kMaxShownExtent));
   if (IsEmpty(area) || picture_.Width() == 0) {
     unshown_ = RECT{0, 0, 0, 0};
     return;

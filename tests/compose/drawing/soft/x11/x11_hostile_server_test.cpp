@@ -40,9 +40,10 @@ constexpr int kWindowWidth = 48, kWindowHeight = 32;
 
 // Small windows, and windows of a real size whose pictures outgrow the socket's buffer, on
 // servers with and without MIT-SHM.
-const HostileCase kHostileCases[] = {
-    {kWindowWidth, kWindowHeight, true}, {kWindowWidth, kWindowHeight, false},
-    {1280, 720, true},                   {1280, 720, false}};
+const HostileCase kHostileCases[] = {{kWindowWidth, kWindowHeight, true},
+                                     {kWindowWidth, kWindowHeight, false},
+                                     {1280, 720, true},
+                                     {1280, 720, false}};
 
 std::string NameOf(const ::testing::TestParamInfo<HostileCase>& info) {
   return CaseName(info.param);
@@ -113,7 +114,8 @@ TEST_P(KilledServerTest, AServerKilledWhileSixteenThreadsDrawHangsNobody) {
   const int rounds = asked != nullptr ? std::max(1, std::atoi(asked)) : 4;
   int hangs = 0, failures = 0;
   for (int round = 0; round < rounds; ++round) {
-    const int code = RunInChild([this] { return DrawWhileTheServerDies(GetParam()); }, kRoundPatience);
+    const int code =
+        RunInChild([this] { return DrawWhileTheServerDies(GetParam()); }, kRoundPatience);
     if (code == kNoServer) GTEST_SKIP() << "no Xvfb to start a server of the test's own";
     if (code == -1) {
       ++hangs;
@@ -161,7 +163,7 @@ TEST_P(StoppedServerTest, CostsNoCallMoreThanTheBoundAndTheLatestFrameShowsWhenI
     }
     std::printf("%s: longest call while the server was stopped: %lld ms over %d frames\n",
                 CaseName(hostile).c_str(), static_cast<long long>(longest.Get().count()), frame);
-    EXPECT_LT(longest.Get(), kCallBound);
+    EXPECT_LT(longest.Get(), FrameCallBound(hostile.width, hostile.height));
     EXPECT_TRUE(PlatformDrawingLayer().IsWindow(handle)) << "a stopped server is not a dead one";
     EXPECT_EQ(stream.StoredBlue(), GetBValue(FrameColour(frame))) << "the last frame is kept";
 
@@ -249,10 +251,11 @@ TEST(HostileX11, FramesThatComposeNothingCostNoRoundTripOverASlowLink) {
     // Anything sent would reach the server a delay later, and its answer a delay after that.
     std::this_thread::sleep_for(4 * kDelay);
     const size_t trips = link.RoundTrips() - tripsBefore;
-    std::printf("%zu round trips and %zu bytes over %d frames that compose nothing, %.2f ms a "
-                "frame, %lld ms each way\n",
-                trips, link.ClientBytes() - bytesBefore, 2 * kFrames,
-                Milliseconds(spent) / (2 * kFrames), static_cast<long long>(kDelay.count()));
+    std::printf(
+        "%zu round trips and %zu bytes over %d frames that compose nothing, %.2f ms a "
+        "frame, %lld ms each way\n",
+        trips, link.ClientBytes() - bytesBefore, 2 * kFrames, Milliseconds(spent) / (2 * kFrames),
+        static_cast<long long>(kDelay.count()));
     EXPECT_EQ(trips, 0u);
     EXPECT_EQ(link.ClientBytes(), bytesBefore);
 

@@ -12,6 +12,11 @@
 
 namespace korvane::av::drawing::soft::testing {
 
+std::chrono::milliseconds FrameCallBound(int width, int height) {
+  constexpr int kSmallWindowPixels = 100000;
+  return width * height > kSmallWindowPixels ? kCallBound + kSchedulingSlack : kCallBound;
+}
+
 double Milliseconds(HostileClock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }

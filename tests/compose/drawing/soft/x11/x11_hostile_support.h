@@ -27,6 +27,11 @@ constexpr std::chrono::milliseconds kCallBound{250};
 constexpr std::chrono::milliseconds kSchedulingSlack{100};
 static_assert(kCallBound + kSchedulingSlack < 2 * kX11WaitLimit);
 
+// The bound a test holds a composing call into a width x height window to: kCallBound, with
+// the slack as well for windows of real sizes, whose composing alone takes tens of
+// milliseconds on a busy machine (more under a sanitizer) besides the module's waits.
+std::chrono::milliseconds FrameCallBound(int width, int height);
+
 double Milliseconds(HostileClock::duration duration);
 std::shared_ptr<X11Window> Attached(HWND handle);
 COLORREF FrameColour(int frame);

@@ -59,15 +59,15 @@ TEST_P(PresentationTest, EveryCompositionShowsWithoutAnotherCall) {
     int width, height, roots;
   };
   // Roots of their own on threads of their own, each with its window.
-  const Case cases[] = {{641, 361, 1}, {1280, 720, 1}, {1921, 1081, 1},
-                        {641, 361, 2}, {1280, 720, 2}};
+  const Case cases[] = {
+      {641, 361, 1}, {1280, 720, 1}, {1921, 1081, 1}, {641, 361, 2}, {1280, 720, 2}};
   // Before each composition reached the window in its own call, about one frame in six to one
   // in sixty stayed unshown: this many show the fault in every case.
   constexpr int kFrames = 30;
   int missedInAll = 0, framesInAll = 0;
   for (const Case& test : cases) {
-    SCOPED_TRACE(::testing::Message() << test.width << "x" << test.height << ", " << test.roots
-                                      << " root view(s)");
+    SCOPED_TRACE(::testing::Message()
+                 << test.width << "x" << test.height << ", " << test.roots << " root view(s)");
     std::vector<uint32_t> windows;
     std::vector<HWND> handles;
     for (int root = 0; root < test.roots; ++root) {
@@ -95,15 +95,13 @@ TEST_P(PresentationTest, EveryCompositionShowsWithoutAnotherCall) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(Attached(handles.front())->PresentsThroughSharedMemory(), SharedMemory());
     for (HWND handle : handles) AVAPI_DetachX11Window(handle);
-    std::printf("%s, %dx%d, %d root view(s): %d of %d frames never shown\n",
-                Path(), test.width, test.height, test.roots,
-                missed.load(), kFrames * test.roots);
+    std::printf("%s, %dx%d, %d root view(s): %d of %d frames never shown\n", Path(), test.width,
+                test.height, test.roots, missed.load(), kFrames * test.roots);
     EXPECT_EQ(missed.load(), 0);
     missedInAll += missed.load();
     framesInAll += kFrames * test.roots;
   }
-  std::printf("%s: %d of %d frames never shown\n", Path(),
-              missedInAll, framesInAll);
+  std::printf("%s: %d of %d frames never shown\n", Path(), missedInAll, framesInAll);
 }
 
 TEST_P(PresentationTest, AStreamShowsWholeFramesOnlyAndEndsOnTheLast) {
@@ -216,8 +214,7 @@ TEST_P(PresentationTest, AThousandWindowsOnOneDisplayLeaveRoomForOtherClients) {
   for (HWND handle : handles) AVAPI_DetachX11Window(handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PresentationTest, ::testing::Bool(),
-                         PresentationTest::NameOf);
+INSTANTIATE_TEST_SUITE_P(Servers, PresentationTest, ::testing::Bool(), PresentationTest::NameOf);
 
 }  // namespace
 }  // namespace korvane::av::drawing::soft::testing
