@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "compose/drawing/soft/windows/window_registry.h"
+#include "compose/drawing/soft/x11/x11_deadline.h"
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "diagnostics/diagnostic_sink.h"
 #include "entry/entry_guard.h"
@@ -14,7 +15,7 @@ namespace {
 
 using korvane::av::GuardEntry;
 using korvane::av::diagnostics::ReportWithoutRoot;
-using korvane::av::drawing::soft::kX11WaitLimit;
+using korvane::av::drawing::soft::kX11RoundTripLimit;
 using korvane::av::drawing::soft::X11Window;
 
 // An attach that fails says why here, at the host's call, where no lock of the connection is
@@ -29,12 +30,12 @@ HWND AttachOn(const char* displayName, uint32_t windowId) {
                       windowId);
     return nullptr;
   }
-  std::shared_ptr<X11Window> window = X11Window::Attach(windowId, displayName);
+  std::shared_ptr<X11Window> window = X11Window::Attach(displayName, windowId);
   if (!window) {
     ReportWithoutRoot(korvane::av::DIAG_ATTACH_FAILED,
                       "X11 window 0x%x was not attached: no X server at display \"%s\" answered "
-                      "within %d ms, or the server has no window of that id.",
-                      windowId, named, static_cast<int>(kX11WaitLimit.count()));
+                      "within %d ms a round trip, or the server has no window of that id.",
+                      windowId, named, static_cast<int>(kX11RoundTripLimit.count()));
     return nullptr;
   }
   return korvane::av::drawing::soft::RegisterWindow(std::move(window));

@@ -1,91 +1,96 @@
 #include "compose/drawing/soft/x11/x11_connect.h"
 
-#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <thread>
 
+#include "compose/drawing/soft/x11/x11_deadline.h"
+#include "compose/drawing/soft/x11/x11_display_socket.h"
 #include "compose/drawing/soft/x11/x11_sigpipe_guard.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
 
+// What the caller and the helper share; the last of them to let go frees it.
 struct Attempt {
-  Attempt(X11Deadline until, const char* name) : deadline(until), displayName(name) {}
-
-  const X11Deadline deadline;
-  const char* const displayName;
   std::mutex mutex;
   std::condition_variable finishedChanged;
+  // A second descriptor of the socket, through which the caller can wake the helper: XCB
+  // closes its own when the greeting fails, and the number may then be reused at once.
+  int wake = -1;
+  bool abandoned = false;
   bool finished = false;
   xcb_connection_t* connection = nullptr;
-};
 
-// XCB's connect reads the authority file through a buffer that libXau keeps without a lock:
-// one connect at a time. A connect that waits for a silent server holds the turn up to its
-// deadline, and those waiting for it give up at theirs.
-struct Turn {
-  std::mutex mutex;
-  std::condition_variable freed;
-  bool taken = false;
-};
-Turn turn;
-
-// Gives the turn back when it goes, also when the thread is cancelled inside the connect:
-// cancelling unwinds.
-struct TurnHeld {
-  ~TurnHeld() {
-    {
-      std::lock_guard<std::mutex> lock(turn.mutex);
-      turn.taken = false;
-    }
-    turn.freed.notify_one();
+  ~Attempt() {
+    if (connection != nullptr) xcb_disconnect(connection);
   }
 };
 
-bool TakeTurn(X11Deadline deadline) {
-  std::unique_lock<std::mutex> lock(turn.mutex);
-  if (!turn.freed.wait_until(lock, deadline, [] { return !turn.taken; })) return false;
-  turn.taken = true;
-  return true;
-}
-
-extern "C" void* ConnectOnHelper(void* argument) {
-  auto* attempt = static_cast<Attempt*>(argument);
-  xcb_connection_t* connection = nullptr;
-  if (TakeTurn(attempt->deadline)) {
-    const TurnHeld held;
+void Greet(const std::shared_ptr<Attempt>& attempt, int socket, int number) {
+  X11Authorisation authorisation = FindAuthorisation(socket, number);
+  xcb_auth_info_t info{static_cast<int>(authorisation.name.size()), authorisation.name.data(),
+                       static_cast<int>(authorisation.data.size()), authorisation.data.data()};
+  // XCB owns the socket from here on, and closes it when the greeting fails.
+  xcb_connection_t* connection;
+  {
     const SigpipeGuard guard;
-    connection = xcb_connect(attempt->displayName, nullptr);
+    connection = xcb_connect_to_fd(socket, authorisation.name.empty() ? nullptr : &info);
   }
-  // Nothing from here on is a point where the thread can be cancelled.
   std::lock_guard<std::mutex> lock(attempt->mutex);
-  attempt->connection = connection;
+  close(attempt->wake);
+  attempt->wake = -1;
   attempt->finished = true;
-  attempt->finishedChanged.notify_one();
-  return nullptr;
+  if (xcb_connection_has_error(connection) || attempt->abandoned) {
+    xcb_disconnect(connection);
+  } else {
+    attempt->connection = connection;
+  }
+  attempt->finishedChanged.notify_all();
 }
 
 }  // namespace
 
-xcb_connection_t* ConnectWithin(X11Deadline deadline, const char* displayName) {
-  Attempt attempt(deadline, displayName);
-  pthread_t helper;
-  if (pthread_create(&helper, nullptr, ConnectOnHelper, &attempt) != 0) return nullptr;
-  bool finished = false;
-  {
-    std::unique_lock<std::mutex> lock(attempt.mutex);
-    finished = attempt.finishedChanged.wait_until(lock, deadline, [&] { return attempt.finished; });
-  }
-  if (!finished) pthread_cancel(helper);
-  pthread_join(helper, nullptr);
-  xcb_connection_t* const connection = attempt.connection;
-  // A connection that came between the deadline and the cancel is too late all the same; even a
-  // failed connect gives an object that must be disconnected.
-  if (connection != nullptr && (!finished || xcb_connection_has_error(connection))) {
-    xcb_disconnect(connection);
+xcb_connection_t* ConnectWithin(const std::string& name) {
+  char* host = nullptr;
+  int number = 0;
+  if (xcb_parse_display(name.c_str(), &host, &number, nullptr) == 0) return nullptr;
+  const std::string hostName(host);
+  std::free(host);
+  const int socket = OpenDisplaySocket(hostName, number, X11Clock::now() + kX11RoundTripLimit);
+  if (socket < 0) return nullptr;
+
+  auto attempt = std::make_shared<Attempt>();
+  attempt->wake = dup(socket);
+  if (attempt->wake < 0) {
+    close(socket);
     return nullptr;
   }
+  std::thread helper;
+  try {
+    helper = std::thread(Greet, attempt, socket, number);
+  } catch (...) {
+    close(attempt->wake);
+    close(socket);
+    return nullptr;
+  }
+  std::unique_lock<std::mutex> lock(attempt->mutex);
+  if (!attempt->finishedChanged.wait_for(lock, kX11RoundTripLimit,
+                                         [&] { return attempt->finished; })) {
+    attempt->abandoned = true;
+    // Reading the greeting then fails at once, and the helper ends.
+    shutdown(attempt->wake, SHUT_RDWR);
+    attempt->finishedChanged.wait(lock, [&] { return attempt->finished; });
+  }
+  xcb_connection_t* const connection = attempt->connection;
+  attempt->connection = nullptr;
+  lock.unlock();
+  helper.join();
   return connection;
 }
 

@@ -1,4 +1,4 @@
-// Opening a connection to the X server with a deadline. XCB's own connect waits for the
+// Opening a connection to an X server with deadlines. XCB's own connect waits for the
 // server's greeting as long as it takes, which for a server that accepts connections and never
 // answers is for ever.
 #ifndef AVROOTVIEW_COMPOSE_DRAWING_SOFT_X11_X11_CONNECT_H
@@ -6,17 +6,15 @@
 
 #include <xcb/xcb.h>
 
-#include "compose/drawing/soft/x11/x11_connection.h"
+#include <string>
 
 namespace korvane::av::drawing::soft {
 
-// A working connection to the server named `displayName` (DISPLAY's when null), set up by the
-// deadline; null when it
-// could not be had by then. The connecting runs on a helper thread that is gone when this
-// returns: one that is still waiting at the deadline is cancelled where it waits, and what its
-// half-made connection held (a socket and XCB's buffers) is lost, since XCB gives no way back
-// to it.
-xcb_connection_t* ConnectWithin(X11Deadline deadline, const char* displayName = nullptr);
+// A working connection to display `name`, its socket connected within one kX11RoundTripLimit
+// and the server's greeting in within another; null when it could not be had. The greeting is
+// awaited on a helper thread: one still waiting when its time is up is woken by closing the
+// socket's both ways, and frees all it held itself.
+xcb_connection_t* ConnectWithin(const std::string& name);
 
 }  // namespace korvane::av::drawing::soft
 

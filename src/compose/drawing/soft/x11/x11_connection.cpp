@@ -1,35 +1,36 @@
 #include "compose/drawing/soft/x11/x11_connection.h"
 
-#include <linux/sockios.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <xcb/shm.h>
 #include <xcb/xcbext.h>
 
 #include <atomic>
+#include <utility>
 
 #include "compose/drawing/soft/x11/x11_connect.h"
-#include "compose/drawing/soft/x11/x11_sigpipe_guard.h"
+#include "compose/drawing/soft/x11/x11_requests.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
 
 std::atomic<bool> sharedMemoryAllowed{true};
 
-// Whether the server answers for the extension at all; a server on another machine answers too,
-// and shows that it cannot share memory only when a segment is attached. False as well when it
-// does not answer by the deadline.
-bool ServerSharesMemory(X11Connection& connection, X11Deadline deadline) {
-  xcb_connection_t* const xcb = connection.Get();
-  // XCB asks for the extension's data once and waits for it without a deadline: asked ahead
-  // and waited for here, it is at hand when XCB looks.
-  xcb_prefetch_extension_data(xcb, &xcb_shm_id);
-  if (!connection.Sync(deadline)) return false;
-  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(xcb, &xcb_shm_id);
-  if (extension == nullptr || !extension->present) return false;
-  return connection.WaitForReply(xcb_shm_query_version(xcb).sequence, deadline) != nullptr;
+// XCB asks for the socket back only to send a request of its own, and the module sends none
+// through it: were it ever to, its bytes could land inside one of ours, so the connection ends
+// instead.
+extern "C" void TakeSocketBack(void* socket) {
+  shutdown(static_cast<int>(reinterpret_cast<intptr_t>(socket)), SHUT_RDWR);
 }
+
+// XCB tells the sequence numbers of events in 32 bits.
+bool NotBefore(uint32_t sequence, uint32_t than) {
+  return static_cast<int32_t>(sequence - than) >= 0;
+}
+
+// XCB widens a reply's 16-bit sequence number by the requests it knows of, so a stretch of
+// that many requests without an answer would make it place replies wrongly.
+constexpr unsigned kRequestsWithoutAnswer = 60000;
 
 const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t visual, uint8_t depth) {
   for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
@@ -55,69 +56,275 @@ uint8_t BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
 
 }  // namespace
 
-std::unique_ptr<X11Connection> X11Connection::Open(X11Deadline deadline,
-                                                   const char* displayName) {
-  const SigpipeGuard guard;
-  xcb_connection_t* const opened = ConnectWithin(deadline, displayName);
+std::unique_ptr<X11Connection> X11Connection::Open(const std::string& name) {
+  xcb_connection_t* const opened = ConnectWithin(name);
   if (opened == nullptr) return nullptr;
   std::unique_ptr<X11Connection> connection(new X11Connection(opened));
-  connection->serverSharesMemory_ = ServerSharesMemory(*connection, deadline);
-  // A server too slow to say whether it shares memory is too slow to draw for.
-  if (connection->Broken() || X11Clock::now() >= deadline) return nullptr;
+  uint64_t sent = 0;
+  if (xcb_take_socket(opened, TakeSocketBack,
+                      reinterpret_cast<void*>(static_cast<intptr_t>(connection->socket_)), 0,
+                      &sent) == 0) {
+    return nullptr;
+  }
+  connection->lastRequest_ = sent;
+  // Not waited for here: the window's queries that follow answer after it, and then it is in.
+  // The first request after taking the socket must have an answer, which this one has.
+  std::vector<uint8_t> query;
+  x11_requests::QueryExtension(query, "MIT-SHM");
+  const std::lock_guard<std::mutex> lock(connection->mutex_);
+  connection->sharedMemoryQuery_ = connection->SendLocked(std::move(query), 1, true);
   return connection;
 }
 
+X11Connection::X11Connection(xcb_connection_t* connection)
+    : connection_(connection), socket_(xcb_get_file_descriptor(connection)) {}
+
 X11Connection::~X11Connection() { xcb_disconnect(connection_); }
 
-bool X11Connection::PollForReply(unsigned int sequence, XcbReply<void>* reply) {
-  void* answer = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  // On a broken connection this says "done", with neither a reply nor an error.
-  if (xcb_poll_for_reply(connection_, sequence, &answer, &error) == 0) return false;
-  std::free(error);
-  reply->reset(answer);
+uint64_t X11Connection::Send(std::vector<uint8_t> requests, unsigned count) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const uint64_t last = SendLocked(std::move(requests), count, false);
+  PumpLocked();
+  return last;
+}
+
+uint64_t X11Connection::SendLocked(std::vector<uint8_t> requests, unsigned count, bool answered) {
+  if (count == 0) return lastRequest_;
+  queue_.Add(std::move(requests));
+  // XCB reads the answers, so it must count the requests too.
+  xcb_writev(connection_, nullptr, 0, count);
+  lastRequest_ += count;
+  requestsSinceAnswer_ = answered ? 0 : requestsSinceAnswer_ + count;
+  const uint64_t last = lastRequest_;
+  if (requestsSinceAnswer_ > kRequestsWithoutAnswer) {
+    std::vector<uint8_t> sync;
+    x11_requests::GetInputFocus(sync);
+    xcb_discard_reply64(connection_, SendLocked(std::move(sync), 1, true));
+  }
+  return last;
+}
+
+uint64_t X11Connection::Sync() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<uint8_t> sync;
+  x11_requests::GetInputFocus(sync);
+  const uint64_t request = SendLocked(std::move(sync), 1, true);
+  syncs_.push_back(request);
+  PumpLocked();
+  return request;
+}
+
+bool X11Connection::Handled(uint64_t request) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return handled_ >= request;
+}
+
+uint64_t X11Connection::QueuedBytes() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.Queued();
+}
+
+bool X11Connection::Written(uint64_t bytes) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.Written() >= bytes;
+}
+
+void X11Connection::Pump() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  PumpLocked();
+}
+
+void X11Connection::PumpLocked() {
+  if (BrokenLocked()) return;
+  switch (queue_.WriteTo(socket_)) {
+    case X11SendQueue::Sent::kSome:
+      quiet_ = false;
+      break;
+    case X11SendQueue::Sent::kBroken:
+      writeFailed_ = true;
+      return;
+    case X11SendQueue::Sent::kNothing:
+      break;
+  }
+  // Answers come in order: each one says that everything before it has been handled.
+  while (!syncs_.empty()) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply64(connection_, syncs_.front(), &reply, &error) == 0) break;
+    std::free(reply);
+    std::free(error);
+    handled_ = syncs_.front();
+    syncs_.pop_front();
+    quiet_ = false;
+  }
+  if (sharedMemoryQuery_ != 0) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply64(connection_, sharedMemoryQuery_, &reply, &error) != 0) {
+      const auto* extension = static_cast<const xcb_query_extension_reply_t*>(reply);
+      if (extension != nullptr && extension->present) {
+        sharedMemoryOpcode_ = extension->major_opcode;
+      }
+      std::free(reply);
+      std::free(error);
+      sharedMemoryQuery_ = 0;
+    }
+  }
+  ReadEventsLocked();
+}
+
+void X11Connection::ReadEventsLocked() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    quiet_ = false;
+    const uint8_t type = event->response_type;
+    if (type == 0) {
+      // Errors of requests whose failure changes nothing are dropped; a segment the server
+      // cannot attach is noted.
+      const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+      if (sharedMemoryOpcode_ != 0 && error->major_code == sharedMemoryOpcode_ &&
+          error->minor_code == XCB_SHM_ATTACH) {
+        failedAttaches_.insert(error->full_sequence);
+      }
+    } else if ((type & 0x80) == 0) {
+      // Events that other clients send (the high bit set) say nothing of the window.
+      if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        const auto found = windows_.find(configure->window);
+        if (found != windows_.end() && NotBefore(event->full_sequence, found->second.asOf)) {
+          found->second.state.width = configure->width;
+          found->second.state.height = configure->height;
+          found->second.asOf = event->full_sequence;
+        }
+      } else if (type == XCB_DESTROY_NOTIFY) {
+        const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        const auto found = windows_.find(destroy->window);
+        if (found != windows_.end()) found->second.state.gone = true;
+      }
+    }
+    std::free(event);
+  }
+}
+
+template <typename Done>
+bool X11Connection::WaitLocked(std::unique_lock<std::mutex>& lock, X11Deadline deadline,
+                               bool patient, Done done) {
+  for (bool waited = false;; waited = true) {
+    PumpLocked();
+    if (done()) return true;
+    if (BrokenLocked() || (quiet_ && !patient)) return false;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) {
+      // Only a wait that had time and heard nothing finds the server silent.
+      quiet_ = quiet_ || (waited && !patient);
+      return false;
+    }
+    pollfd ready{socket_, static_cast<short>(POLLIN | (queue_.Empty() ? 0 : POLLOUT)), 0};
+    lock.unlock();
+    poll(&ready, 1, left);
+    lock.lock();
+  }
+}
+
+bool X11Connection::WaitHandled(uint64_t request, X11Deadline deadline, bool patient) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return WaitLocked(lock, deadline, patient, [&] { return handled_ >= request; });
+}
+
+bool X11Connection::WaitWritten(uint64_t bytes, X11Deadline deadline, bool patient) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return WaitLocked(lock, deadline, patient, [&] { return queue_.Written() >= bytes; });
+}
+
+XcbReply<void> X11Connection::WaitForReply(uint64_t request, X11Deadline deadline) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  XcbReply<void> reply;
+  const bool came = WaitLocked(lock, deadline, true, [&] {
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply64(connection_, request, &answer, &error) == 0) return false;
+    std::free(error);
+    reply.reset(answer);
+    return true;
+  });
+  if (!came && !BrokenLocked()) xcb_discard_reply64(connection_, request);
+  return reply;
+}
+
+uint32_t X11Connection::NewId() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!freeIds_.empty()) {
+    const uint32_t id = freeIds_.back();
+    freeIds_.pop_back();
+    return id;
+  }
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const uint32_t mask = setup->resource_id_mask;
+  const uint32_t step = mask & (~mask + 1);
+  if (step == 0 || lastId_ > mask - step) return 0;
+  lastId_ += step;
+  return lastId_ | setup->resource_id_base;
+}
+
+void X11Connection::FreeId(uint32_t id) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (id != 0) freeIds_.push_back(id);
+}
+
+void X11Connection::Watch(xcb_window_t window) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ++windows_[window].watchers;
+}
+
+void X11Connection::Forget(xcb_window_t window) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = windows_.find(window);
+  if (found != windows_.end() && --found->second.watchers == 0) windows_.erase(found);
+}
+
+void X11Connection::SetGeometry(xcb_window_t window, int32_t width, int32_t height, uint64_t asOf) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ReadEventsLocked();
+  const auto found = windows_.find(window);
+  if (found == windows_.end()) return;
+  const auto sequence = static_cast<uint32_t>(asOf);
+  // An event about a later state has come already.
+  if (found->second.asOf != 0 && NotBefore(found->second.asOf, sequence)) return;
+  found->second.state.width = width;
+  found->second.state.height = height;
+  found->second.asOf = sequence;
+}
+
+X11WindowState X11Connection::StateOf(xcb_window_t window) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = windows_.find(window);
+  return found != windows_.end() ? found->second.state : X11WindowState{0, 0, true};
+}
+
+bool X11Connection::SharedMemoryUsable() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return sharedMemoryOpcode_ != 0 && !sharedMemoryFailed_;
+}
+
+uint8_t X11Connection::SharedMemoryOpcode() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return sharedMemoryOpcode_;
+}
+
+bool X11Connection::AttachFailed(uint64_t request) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ReadEventsLocked();
+  if (failedAttaches_.erase(static_cast<uint32_t>(request)) == 0) return false;
+  sharedMemoryFailed_ = true;
   return true;
 }
 
-XcbReply<void> X11Connection::WaitForReply(unsigned int sequence, X11Deadline deadline) {
-  const SigpipeGuard guard;
-  xcb_flush(connection_);
-  for (;;) {
-    XcbReply<void> reply;
-    if (PollForReply(sequence, &reply)) return reply;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - X11Clock::now()).count();
-    if (left <= 0) return nullptr;
-    pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
-    poll(&readable, 1, static_cast<int>(left));
-  }
+bool X11Connection::Broken() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return BrokenLocked();
 }
 
-bool X11Connection::Sync(X11Deadline deadline) {
-  return WaitForReply(xcb_get_input_focus(connection_).sequence, deadline) != nullptr;
-}
-
-bool X11Connection::Failed(xcb_void_cookie_t cookie) {
-  void* answer = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  const bool done = xcb_poll_for_reply(connection_, cookie.sequence, &answer, &error) != 0;
-  const bool failed = !done || error != nullptr || Broken();
-  std::free(answer);
-  std::free(error);
-  return failed;
-}
-
-size_t X11Connection::SendRoom() {
-  const int socket = xcb_get_file_descriptor(connection_);
-  int queued = 0;
-  int size = 0;
-  socklen_t length = sizeof size;
-  if (ioctl(socket, SIOCOUTQ, &queued) != 0 ||
-      getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &size, &length) != 0 || queued >= size) {
-    return 0;
-  }
-  // The system counts its own overhead for each block of data against the buffer too.
-  return static_cast<size_t>(size - queued) / 2;
+bool X11Connection::BrokenLocked() const {
+  return writeFailed_ || xcb_connection_has_error(connection_) != 0;
 }
 
 X11PixelFormat X11Connection::FormatOf(xcb_visualid_t visual, uint8_t depth) const {
@@ -132,10 +339,6 @@ X11PixelFormat X11Connection::FormatOf(xcb_visualid_t visual, uint8_t depth) con
   return depth == 32 ? X11PixelFormat::kBgra : X11PixelFormat::kUnsupported;
 }
 
-bool X11Connection::SharedMemoryUsable() const {
-  return serverSharesMemory_ && sharedMemoryAllowed.load(std::memory_order_relaxed);
-}
-
 size_t X11Connection::MaxRequestBytes() const {
   // Counted in 4-byte units.
   return size_t{xcb_get_setup(connection_)->maximum_request_length} * 4;
@@ -144,5 +347,7 @@ size_t X11Connection::MaxRequestBytes() const {
 void AllowX11SharedMemory(bool allowed) {
   sharedMemoryAllowed.store(allowed, std::memory_order_relaxed);
 }
+
+bool X11SharedMemoryAllowed() { return sharedMemoryAllowed.load(std::memory_order_relaxed); }
 
 }  // namespace korvane::av::drawing::soft

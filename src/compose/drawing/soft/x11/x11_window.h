@@ -1,13 +1,16 @@
-// An X11 window that the host made and handed us by its id, on a connection of its own. Its
-// size and existence come from the server's structure events on that connection, so no call
-// waits for the server to learn them; a window found gone (destroyed, or its server with it)
-// stays gone, even if the server hands its id out again.
+// An X11 window that the host made and handed us by its id, drawn through the connection that
+// the windows of its display share. Its size and existence come from the server's structure
+// events, so no call waits for the server to learn them; a window found gone (destroyed, or
+// its server with it) stays gone, even if the server hands its id out again.
 //
-// Presenting never waits either: a picture goes to the server as far as the socket takes it,
-// followed by a request whose answer says that the server has handled it. Until that answer
-// comes, new pictures are drawn into our pixels and the parts they change are remembered; the
-// first call after the answer sends them. A server that stops answering thus costs no call any
-// time, and the latest picture shows once it answers again.
+// The window's picture is composed in memory of ours and handed to the server whole, in one
+// request that the server carries out at once: a put from one of two shared segments used in
+// turn, each written only once the server has answered a request sent after the put that read
+// it; or, without MIT-SHM, image requests into a pixmap of the window's size, copied to the
+// window in one request. Either way the window never shows half of one picture and half of
+// another. A composition's call sends it and waits, within kX11WaitLimit, until the socket has
+// taken it; a server that does not read or answer in that time leaves it for the next call,
+// and makes later calls wait for nothing until it speaks again.
 #ifndef AVROOTVIEW_COMPOSE_DRAWING_SOFT_X11_X11_WINDOW_H
 #define AVROOTVIEW_COMPOSE_DRAWING_SOFT_X11_X11_WINDOW_H
 
@@ -17,19 +20,20 @@
 #include <memory>
 #include <mutex>
 
+#include "compose/drawing/soft/objects/pixel_buffer.h"
 #include "compose/drawing/soft/windows/soft_window.h"
 #include "compose/drawing/soft/x11/x11_connection.h"
-#include "compose/drawing/soft/x11/x11_pixels.h"
+#include "compose/drawing/soft/x11/x11_shared_segment.h"
 
 namespace korvane::av::drawing::soft {
 
 class X11Window final : public SoftWindow {
  public:
-  // The window `id` on the server named `displayName` (DISPLAY's when null), on a new
-  // connection; null when no server answers within kX11WaitLimit or it knows no such window.
-  static std::shared_ptr<X11Window> Attach(xcb_window_t id, const char* displayName = nullptr);
+  // The window `id` on display `display` (null: the one DISPLAY names now); null when no
+  // server answers, each round trip within kX11RoundTripLimit, or it knows no such window.
+  static std::shared_ptr<X11Window> Attach(const char* display, xcb_window_t id);
 
-  // Disconnects, which frees what the server holds for the window.
+  // Frees what the server holds for the window; the connection goes with its display's last.
   ~X11Window() override;
 
   bool ClientSize(int32_t* width, int32_t* height) override;
@@ -37,48 +41,59 @@ class X11Window final : public SoftWindow {
   void Draw(const RECT& area, const DrawCall& draw) override;
   void Close() override;
 
-  // Whether the last Draw presented through shared memory; false before the first.
+  // Whether the last presentation went through shared memory; false before the first.
   bool PresentsThroughSharedMemory();
   // For tests: waits, until the deadline at most, for the server to have shown every picture
   // drawn so far; false when it has not by then, or the window is gone.
   bool WaitUntilShown(X11Deadline deadline);
+  // For tests: the largest of the window's pixel stores (its picture, its segments, its
+  // pixmap), in pixels.
+  int64_t LargestStore();
 
  private:
-  X11Window(std::unique_ptr<X11Connection> connection, xcb_window_t id, X11PixelFormat format,
-            uint8_t depth, xcb_gcontext_t gc, int32_t width, int32_t height);
+  enum class Presented { kSent, kLater, kNotShared };
 
-  // Takes in what the server has sent since the last call, without waiting: changes of size,
-  // the window's end, the answer that closes a presentation; then sends what waits to be sent.
+  X11Window(std::shared_ptr<X11Connection> connection, xcb_window_t id, X11PixelFormat format,
+            uint8_t depth, xcb_gcontext_t gc, bool mayShareMemory);
+
+  // Takes in what the server has said since the last call, without waiting: the window's size
+  // or end, the answers to earlier presentations.
   void HearServer();
-  // Takes in the events that have come: new sizes; true when the window's end was among them.
-  bool ReadEvents();
-  bool Presenting() const { return answerPending_ || sending_; }
-  // Sends `area` of our pixels, as far as the socket takes it now.
-  void Present(const RECT& area);
-  void AskForAnswer();
-  // Pixels that hold a client area of width x height, grown when it does not fit.
+  // Hands what is drawn and not yet shown to the server, waiting until the deadline at most.
+  void Present(X11Deadline deadline);
+  // Each sends `area`, or finds that it must wait for a later call, or (shared) that it cannot
+  // go through shared memory.
+  Presented PresentShared(const RECT& area, X11Deadline deadline);
+  Presented PresentPlain(const RECT& area, X11Deadline deadline);
+  // A picture that holds a client area of width x height; false, with no picture and nothing
+  // left to present, when the memory cannot be had.
   bool Reserve(int32_t width, int32_t height);
+  void DropSegments();
   // Lets go of everything: afterwards the window is gone.
   void Release();
 
   std::mutex mutex_;
   // Null once the window is gone.
-  std::unique_ptr<X11Connection> connection_;
+  std::shared_ptr<X11Connection> connection_;
   const xcb_window_t id_;
   const X11PixelFormat format_;
   const uint8_t depth_;
   const xcb_gcontext_t gc_;
   const bool mayShareMemory_;
-  bool sharingFailed_ = false;
-  int32_t width_;
-  int32_t height_;
-  std::unique_ptr<X11Pixels> pixels_;
-  // A presentation still with the server: parts not yet sent, or its answer not yet come.
-  bool sending_ = false;
-  bool answerPending_ = false;
-  unsigned int answer_ = 0;
-  // What was drawn while a presentation was with the server; empty when nothing waits.
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  PixelBuffer picture_;
+  // Drawn into the picture and not yet handed to the server.
   RECT unshown_{0, 0, 0, 0};
+  std::unique_ptr<X11SharedSegment> segments_[2];
+  int nextSegment_ = 0;
+  xcb_pixmap_t pixmap_ = 0;
+  int32_t pixmapWidth_ = 0;
+  int32_t pixmapHeight_ = 0;
+  // The sync after the last presentation, and the end of its bytes in the connection's stream.
+  uint64_t lastSync_ = 0;
+  uint64_t lastBytes_ = 0;
+  bool lastShared_ = false;
 };
 
 }  // namespace korvane::av::drawing::soft

@@ -91,8 +91,9 @@ void DelayProxy::Run() {
   std::vector<std::unique_ptr<Link>> links;
   while (!stop_.load()) {
     std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+    const bool stalled = stalled_.load();
     for (const auto& link : links) {
-      watched.push_back({link->client, POLLIN, 0});
+      watched.push_back({link->client, static_cast<short>(stalled ? 0 : POLLIN), 0});
       watched.push_back({link->server, POLLIN, 0});
     }
     // Short enough to deliver each chunk within a millisecond of its time, and to stop soon.
@@ -109,7 +110,7 @@ void DelayProxy::Run() {
       const short fromClient = watched[1 + 2 * i].revents;
       const short fromServer = watched[2 + 2 * i].revents;
       size_t bytes = 0;
-      if (fromClient & (POLLIN | POLLHUP)) {
+      if (!stalled && (fromClient & (POLLIN | POLLHUP))) {
         link.open = Take(link.client, link.toServer, delay_, &bytes) && link.open;
         clientBytes_.fetch_add(bytes);
         link.clientSpoke = link.clientSpoke || bytes > 0;

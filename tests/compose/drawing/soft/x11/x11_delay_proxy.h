@@ -33,6 +33,10 @@ class DelayProxy {
   // since the server last spoke.
   size_t RoundTrips() const { return roundTrips_.load(); }
 
+  // While stalled, the proxy reads nothing from its clients, as a link that has stopped: what
+  // they send fills their sockets.
+  void Stall(bool stalled) { stalled_.store(stalled); }
+
  private:
   void Run();
 
@@ -41,6 +45,7 @@ class DelayProxy {
   int listener_ = -1;
   std::string name_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> stalled_{false};
   std::atomic<size_t> clientBytes_{0};
   std::atomic<size_t> roundTrips_{0};
   std::thread forwarder_;

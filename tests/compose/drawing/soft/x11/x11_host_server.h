@@ -21,12 +21,27 @@ class HostServer {
   HostServer& operator=(const HostServer&) = delete;
 
   bool Connected() const;
-  // A mapped window of width x height in the root's visual, once the server has made it.
-  uint32_t Window(int width, int height);
+  // A mapped window of width x height at (x, y) in the root's visual, once the server has made
+  // it.
+  uint32_t Window(int width, int height, int x = 0, int y = 0);
   // The window's pixel at (x, y) as COLORREF; 0xFFFFFFFF when it cannot be read.
   COLORREF PixelAt(uint32_t window, int x, int y);
+  // Whether every pixel of the window's width x height is one colour, which it gives; false
+  // when they differ or cannot be read.
+  bool OneColour(uint32_t window, int width, int height, COLORREF* colour);
+  // Waits until the server has made it.
+  void Resize(uint32_t window, int width, int height);
+  // Only this connection is served until Ungrab.
+  void Grab();
+  void Ungrab();
+  // Sends the window a ConfigureNotify that says it is width x height, as another client could.
+  void SendConfigureNotify(uint32_t window, int width, int height);
+  // Whether the server offers MIT-SHM.
+  bool HasSharedMemory();
 
  private:
+  void RoundTrip();
+
   xcb_connection_t* const xcb_;
 };
 
@@ -43,6 +58,9 @@ class ScopedDisplay {
   bool hadOne_;
   std::string previous_;
 };
+
+// Attaches with DISPLAY naming `display` for the length of the call.
+HWND AttachOn(const std::string& display, uint32_t window);
 
 }  // namespace korvane::av::drawing::soft::testing
 

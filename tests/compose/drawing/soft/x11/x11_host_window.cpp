@@ -48,6 +48,11 @@ int HostErrorCount() {
 
 int HostRootDepth() { return DefaultDepth(TheDisplay(), DefaultScreen(TheDisplay())); }
 
+bool HostHasExtension(const char* name) {
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(TheDisplay(), name, &opcode, &event, &error) != 0;
+}
+
 uint32_t HostCreatePixmap(int width, int height) {
   Display* display = TheDisplay();
   const Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), width, height,

@@ -19,6 +19,8 @@ bool HostDisplayOpen();
 int HostErrorCount();
 // The depth of the default screen's root window.
 int HostRootDepth();
+// Whether the server offers the extension.
+bool HostHasExtension(const char* name);
 
 // A pixmap of width x height in the root's depth, for ids that name no window; and its end.
 uint32_t HostCreatePixmap(int width, int height);

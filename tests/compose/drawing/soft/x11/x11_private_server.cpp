@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -35,21 +36,23 @@ std::string ReadReadyLine(int fd, std::chrono::steady_clock::time_point deadline
 
 }  // namespace
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(bool sharedMemory) {
   // The server picks a free display number itself: one picked here from the lock files could
   // be taken by another test's server at the same moment, and that server's files would then
   // be cleared as ours.
   int ready[2];
   if (pipe(ready) != 0) return;
   const std::string readyFd = std::to_string(ready[1]);
-  const char* argv[] = {"Xvfb",     "-displayfd", readyFd.c_str(), "-screen", "0",
-                        "64x64x24", "-nolisten",  "tcp",           nullptr};
+  std::vector<const char*> argv = {"Xvfb",           "-displayfd", readyFd.c_str(), "-screen",
+                                   "0",              "2560x1440x24", "-nolisten",   "tcp"};
+  if (!sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, ready[0]);
   pid_t pid = -1;
   const bool spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr,
-                                    const_cast<char* const*>(argv), environ) == 0;
+                                    const_cast<char* const*>(argv.data()), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);
   const std::string number =

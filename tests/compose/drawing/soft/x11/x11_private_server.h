@@ -10,9 +10,10 @@ namespace korvane::av::drawing::soft::testing {
 
 class PrivateXServer {
  public:
-  // Starts Xvfb on a free display number and waits until it takes connections; Running() is
-  // false when it could not be started.
-  PrivateXServer();
+  // Starts Xvfb on a free display number, with a screen that holds windows of 2560 x 1440 and
+  // MIT-SHM where `sharedMemory`, and waits until it takes connections; Running() is false
+  // when it could not be started.
+  explicit PrivateXServer(bool sharedMemory = true);
   // Stops it, if still running.
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;

@@ -18,7 +18,7 @@
 
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_connection.h"
-#include "compose/drawing/soft/x11/x11_pixels.h"
+#include "compose/drawing/soft/x11/x11_put_pieces.h"
 #include "korvane/av/host_window.h"
 #include "korvane/av/host_x11_window.h"
 #include "rootview/gdi_video_root_view.h"
@@ -163,17 +163,15 @@ class X11PresentTest : public X11Test, public ::testing::WithParamInterface<bool
   void SetUp() override {
     X11Test::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const auto connection = X11Connection::Open(Patiently());
-    ASSERT_NE(connection, nullptr);
-    if (SharesMemory() && !connection->SharedMemoryUsable()) {
+    if (SharesMemory() && !HostHasExtension("MIT-SHM")) {
       GTEST_SKIP() << "the X server offers no MIT-SHM";
     }
     AllowX11SharedMemory(SharesMemory());
   }
 
   static bool SharesMemory() { return GetParam(); }
-  // The segments a window that has presented holds.
-  static int WindowSegments() { return SharesMemory() ? 1 : 0; }
+  // The segments a window that has presented holds at most: two, used in turn.
+  static int WindowSegments() { return SharesMemory() ? 2 : 0; }
 };
 
 TEST_P(X11PresentTest, FramesShowInTheWindowAsComposed) {
@@ -185,7 +183,7 @@ TEST_P(X11PresentTest, FramesShowInTheWindowAsComposed) {
     viewer.Frame();
     EXPECT_TRUE(PixelsMatch(Shown(window.host, window.handle), 61, 37, PatternViewer::Scene));
     EXPECT_EQ(PresentsThroughSharedMemory(window.handle), SharesMemory());
-    EXPECT_EQ(MappedSegments(), segments_ + WindowSegments());
+    EXPECT_EQ(MappedSegments(), segments_ + WindowSegments() / 2) << "one frame, one segment";
   }
   EXPECT_TRUE(AVAPI_DetachX11Window(window.handle));
   EXPECT_FALSE(PlatformDrawingLayer().IsWindow(window.handle));
@@ -215,8 +213,8 @@ TEST_P(X11PresentTest, TheFrameAfterAResizeIsComposedForTheNewSize) {
     viewer.Frame();
     EXPECT_TRUE(PixelsMatch(Shown(window.host, window.handle), size.width, size.height,
                             PatternViewer::Scene));
-    // One segment for the window, made again when it grew, never one more.
-    EXPECT_EQ(MappedSegments(), segments_ + WindowSegments());
+    // The window's two segments, made again when it grew, never one more.
+    EXPECT_LE(MappedSegments(), segments_ + WindowSegments());
   }
 }
 
@@ -352,55 +350,39 @@ TEST_F(X11Test, AServerThatGoesAwayEndsNothing) {
   AVAPI_DetachX11Window(again);
 }
 
-// Each kind of pixels sends exactly the area asked for, from and to the same place, however
-// many requests that takes.
-TEST_F(X11Test, PixelsPutJustTheirArea) {
-  const auto connection = X11Connection::Open(Patiently());
-  ASSERT_NE(connection, nullptr);
-  struct PixelsCase {
-    const char* name;
-    std::unique_ptr<X11Pixels> pixels;
-  };
-  // Wider and taller than the window, so that the area's rows are not back to back.
-  constexpr int kWidth = 23, kHeight = 15;
-  std::vector<PixelsCase> cases;
-  cases.push_back({"plain, one request", MakePlainX11Pixels(*connection, kWidth, kHeight,
-                                                            connection->MaxRequestBytes())});
-  cases.push_back({"plain, seven pixels a request",
-                   MakePlainX11Pixels(*connection, kWidth, kHeight, 24 + 7 * 4)});
-  if (connection->SharedMemoryUsable()) {
-    cases.push_back(
-        {"shared memory", MakeSharedX11Pixels(*connection, kWidth, kHeight, Patiently())});
-  }
-  const RECT area{3, 2, 14, 9};
-  for (PixelsCase& test : cases) {
-    SCOPED_TRACE(test.name);
-    ASSERT_NE(test.pixels, nullptr);
-    HostX11Window host(19, 13, kHostBackground);
-    xcb_connection_t* xcb = connection->Get();
-    const xcb_gcontext_t gc = xcb_generate_id(xcb);
-    const xcb_void_cookie_t created = xcb_create_gc_checked(xcb, gc, host.Id(), 0, nullptr);
-    ASSERT_TRUE(connection->Sync(Patiently()));
-    ASSERT_FALSE(connection->Failed(created));
-    const Surface all = test.pixels->All();
-    for (int y = 0; y < all.height; ++y) {
-      for (int x = 0; x < all.width; ++x) {
-        uint8_t* pixel = all.bits + y * all.stride + x * 4;
-        const COLORREF color = Pattern(x, y);
-        pixel[0] = GetBValue(color);
-        pixel[1] = GetGValue(color);
-        pixel[2] = GetRValue(color);
+// A draw shows exactly the area it names, from and to the same place, by either path, whether
+// the area fits one image request or not.
+TEST_P(X11PresentTest, ADrawShowsJustItsArea) {
+  constexpr int kWidth = 700, kHeight = 500;
+  AttachedWindow window(kWidth, kHeight);
+  ASSERT_NE(window.handle, nullptr);
+  const auto attached = std::dynamic_pointer_cast<X11Window>(FindWindow(window.handle));
+  ASSERT_NE(attached, nullptr);
+  const auto paint = [](COLORREF (*colour)(int, int)) {
+    return [colour](const Surface& client) {
+      for (int y = 0; y < client.height; ++y) {
+        for (int x = 0; x < client.width; ++x) {
+          uint8_t* pixel = client.bits + y * client.stride + x * 4;
+          const COLORREF color = colour(x, y);
+          pixel[0] = GetBValue(color);
+          pixel[1] = GetGValue(color);
+          pixel[2] = GetRValue(color);
+        }
       }
-    }
-    bool sent = test.pixels->Put(host.Id(), gc, static_cast<uint8_t>(HostRootDepth()), area);
-    while (!sent) sent = test.pixels->Continue();
-    ASSERT_TRUE(connection->Sync(Patiently()));
-    EXPECT_TRUE(PixelsMatch(host.Read(), 19, 13, [&](int x, int y) {
+    };
+  };
+  const auto background = [](int, int) { return kViewBackground; };
+  attached->Draw(RECT{0, 0, kWidth, kHeight}, paint(background));
+  // A small area, and one of more rows than one request holds.
+  for (const RECT area : {RECT{3, 2, 14, 9}, RECT{1, 17, 699, 497}}) {
+    SCOPED_TRACE(::testing::Message() << "area (" << area.left << ", " << area.top << ")-("
+                                      << area.right << ", " << area.bottom << ")");
+    attached->Draw(area, paint(Pattern));
+    EXPECT_TRUE(PixelsMatch(Shown(window.host, window.handle), kWidth, kHeight, [&](int x, int y) {
       const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-      return inside ? Pattern(x, y) : kHostBackground;
+      return inside ? Pattern(x, y) : kViewBackground;
     }));
-    xcb_free_gc(xcb, gc);
-    test.pixels.reset();
+    attached->Draw(RECT{0, 0, kWidth, kHeight}, paint(background));
   }
 }
 

@@ -1,0 +1,61 @@
+#include "compose/drawing/soft/x11/x11_displays.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace korvane::av::drawing::soft {
+namespace {
+
+struct Display {
+  // Held while the connection is opened, so that one attach opens it and the others share it.
+  std::timed_mutex opening;
+  std::weak_ptr<X11Connection> connection;
+};
+
+struct Displays {
+  std::mutex mutex;
+  // By name; a display once named keeps its small entry, whose connection goes with its last
+  // window.
+  std::map<std::string, std::shared_ptr<Display>> byName;
+};
+
+// Lives until the process ends, as windows may be detached from static destructors.
+Displays& TheDisplays() {
+  static auto* displays = new Displays;
+  return *displays;
+}
+
+std::shared_ptr<Display> DisplayNamed(const std::string& name) {
+  Displays& displays = TheDisplays();
+  const std::lock_guard<std::mutex> lock(displays.mutex);
+  std::shared_ptr<Display>& display = displays.byName[name];
+  if (!display) display = std::make_shared<Display>();
+  return display;
+}
+
+}  // namespace
+
+std::shared_ptr<X11Connection> SharedX11Connection(const char* name) {
+  const char* const named = name != nullptr ? name : std::getenv("DISPLAY");
+  char* host = nullptr;
+  int number = 0;
+  if (named == nullptr || xcb_parse_display(named, &host, &number, nullptr) == 0) return nullptr;
+  // ":1" and ":1.0" are one display: the screen makes no connection of its own.
+  const std::string key = std::string(host) + ":" + std::to_string(number);
+  std::free(host);
+  const std::shared_ptr<Display> display = DisplayNamed(key);
+  std::unique_lock<std::timed_mutex> opening(display->opening, std::try_to_lock);
+  const bool waited = !opening.owns_lock();
+  if (waited && !opening.try_lock_for(kX11RoundTripLimit)) return nullptr;
+  std::shared_ptr<X11Connection> connection = display->connection.lock();
+  if (connection && !connection->Broken()) return connection;
+  // The attach we waited for has just failed to open it: trying again would double the wait.
+  if (waited) return nullptr;
+  connection = X11Connection::Open(key);
+  display->connection = connection;
+  return connection;
+}
+
+}  // namespace korvane::av::drawing::soft
