@@ -108,8 +108,16 @@ void ComposeViews(RootViewState& state, std::vector<ViewEntry>::const_iterator f
                         0, static_cast<int>(view->frameWidth), static_cast<int>(view->frameHeight),
                         view->pixels.data(), &view->bitmapInfo, DIB_RGB_COLORS, SRCCOPY);
   }
-  layer.BitBlt(windowDC, 0, 0, RectWidth(client), RectHeight(client), state.memoryDC, 0, 0,
-               SRCCOPY);
+  if (layer.BitBlt(windowDC, 0, 0, RectWidth(client), RectHeight(client), state.memoryDC, 0, 0,
+                   SRCCOPY)) {
+    diagnostics::ClearCause(state, DIAG_NOT_SHOWN);
+  } else {
+    diagnostics::RaiseCause(state, DIAG_NOT_SHOWN,
+                            "A composition did not reach the window: the copy into it failed, or "
+                            "the window's display server did not take it in time (it may be "
+                            "grabbed, stopped or far away). A server that answers again gets the "
+                            "latest picture with the next call that draws.");
+  }
   layer.ReleaseDC(state.window, windowDC);
 }
 

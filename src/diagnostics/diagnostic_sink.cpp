@@ -57,6 +57,7 @@ int32_t LevelOf(int32_t code) {
     case DIAG_EMPTY_PICTURE:
     case DIAG_EMPTY_RECTANGLE:
     case DIAG_OFF_WINDOW:
+    case DIAG_NOT_SHOWN:
       return DIAG_LEVEL_WARNING;
     default:
       return DIAG_LEVEL_ERROR;

@@ -58,6 +58,7 @@ constexpr int32_t DIAG_NO_DISPLAY = 15;        // an attach without a display na
 constexpr int32_t DIAG_ATTACH_FAILED = 16;     // no server answered, or it knows no such window
 constexpr int32_t DIAG_BAD_SURFACE = 17;       // a Wayland attach without a connection, parent or size
 constexpr int32_t DIAG_COMPOSITOR_SILENT = 18; // no compositor answered, or it lacks what we need
+constexpr int32_t DIAG_NOT_SHOWN = 19;         // a composition's copy into the window failed or waits
 
 }  // namespace av
 }  // namespace korvane

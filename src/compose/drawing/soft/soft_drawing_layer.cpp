@@ -47,9 +47,10 @@ RECT SpannedRect(int x, int y, int width, int height) {
 }
 
 // Runs `draw` on the pixels of a target that is no bitmap: a window's, which then shows `area`.
-// Each operation draws into a bitmap target its own way.
-void DrawIntoWindow(const DrawTarget& target, const RECT& area, const soft::DrawCall& draw) {
-  if (target.window) target.window->Draw(area, draw);
+// Each operation draws into a bitmap target its own way. False when the window holds the
+// picture back for a display server that did not take it in time.
+bool DrawIntoWindow(const DrawTarget& target, const RECT& area, const soft::DrawCall& draw) {
+  return !target.window || target.window->Draw(area, draw);
 }
 
 // Every operation runs guarded (entry/entry_guard.h): one that runs out of memory gives
@@ -189,11 +190,12 @@ class SoftDrawingLayer final : public DrawingLayer {
       }
       std::lock_guard<std::mutex> lock(from.drawing);
       const Surface pixels = from.pixels.AsSurface();
-      DrawIntoWindow(*target, SpannedRect(destX, destY, width, height),
-                     [&](const Surface& surface) {
-                       soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
-                     });
-      return TRUE;
+      // A copy held back has not reached the window, as a platform's copy that failed has not.
+      const bool sent = DrawIntoWindow(
+          *target, SpannedRect(destX, destY, width, height), [&](const Surface& surface) {
+            soft::CopySurface(surface, destX, destY, width, height, pixels, srcX, srcY);
+          });
+      return sent ? TRUE : FALSE;
     });
   }
 

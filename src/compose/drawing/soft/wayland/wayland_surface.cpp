@@ -85,18 +85,23 @@ bool WaylandSurface::ClientSize(int32_t* width, int32_t* height) {
   return DeviceSize(placement_, width, height);
 }
 
-void WaylandSurface::Draw(const RECT& area, const DrawCall& draw) {
+// A picture that waits for a buffer is not held back: the compositor's release, not a later
+// call, sends it.
+bool WaylandSurface::Draw(const RECT& area, const DrawCall& draw) {
   std::lock_guard<std::mutex> lock(mutex_);
   int32_t width, height;
-  if (!connection_ || connection_->Broken() || !DeviceSize(placement_, &width, &height)) return;
+  if (!connection_ || connection_->Broken() || !DeviceSize(placement_, &width, &height)) {
+    return true;
+  }
   if (picture_.Width() != width || picture_.Height() != height) {
     PixelBuffer resized;
-    if (!resized.Allocate(width, height)) return;
+    if (!resized.Allocate(width, height)) return true;
     picture_ = std::move(resized);
   }
   pictureScale_ = placement_.scale;
   draw(picture_.AsSurface());
   if (!IsEmpty(ClipToSize(area, width, height))) Present();
+  return true;
 }
 
 void WaylandSurface::Close() {

@@ -60,7 +60,7 @@ class WaylandSurface final : public SoftWindow,
 
   // False once closed or once the connection has failed.
   bool ClientSize(int32_t* width, int32_t* height) override;
-  void Draw(const RECT& area, const DrawCall& draw) override;
+  bool Draw(const RECT& area, const DrawCall& draw) override;
   // Destroys the subsurface and everything of it on the connection.
   void Close() override;
 

@@ -20,9 +20,10 @@ bool OffscreenWindow::ClientSize(int32_t* width, int32_t* height) {
   return true;
 }
 
-void OffscreenWindow::Draw(const RECT&, const DrawCall& draw) {
+bool OffscreenWindow::Draw(const RECT&, const DrawCall& draw) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (open_) draw(pixels_.AsSurface());
+  return true;
 }
 
 void OffscreenWindow::Close() {

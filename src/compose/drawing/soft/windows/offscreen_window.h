@@ -17,7 +17,7 @@ class OffscreenWindow final : public SoftWindow {
   static std::shared_ptr<OffscreenWindow> Create(int32_t width, int32_t height);
 
   bool ClientSize(int32_t* width, int32_t* height) override;
-  void Draw(const RECT& area, const DrawCall& draw) override;
+  bool Draw(const RECT& area, const DrawCall& draw) override;
   void Close() override;
 
   // Keeps the pixels that still fit, the rest black; false, unchanged, when a size is negative,

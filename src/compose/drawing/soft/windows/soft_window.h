@@ -40,8 +40,9 @@ class SoftWindow {
 
   // Runs `draw` on the client area's pixels and then shows what changed within `area` (which
   // may reach beyond the client area), with no other Draw, resize or Close of this window in
-  // between. Does nothing once the window is closed.
-  virtual void Draw(const RECT& area, const DrawCall& draw) = 0;
+  // between. Does nothing once the window is closed. False when what it drew is held back: a
+  // display server that did not take it in time gets it with a later call.
+  virtual bool Draw(const RECT& area, const DrawCall& draw) = 0;
 
   // Ends the window's life: afterwards ClientSize is false and Draw does nothing, even through
   // device contexts obtained before. The registry calls it once, when the handle goes away.

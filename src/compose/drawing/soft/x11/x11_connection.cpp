@@ -57,9 +57,10 @@ uint8_t BitsPerPixel(const xcb_setup_t* setup, uint8_t depth) {
 }  // namespace
 
 std::unique_ptr<X11Connection> X11Connection::Open(const std::string& name) {
+  const X11Deadline start = X11Clock::now();
   xcb_connection_t* const opened = ConnectWithin(name);
   if (opened == nullptr) return nullptr;
-  std::unique_ptr<X11Connection> connection(new X11Connection(opened));
+  std::unique_ptr<X11Connection> connection(new X11Connection(opened, X11Clock::now() - start));
   uint64_t sent = 0;
   if (xcb_take_socket(opened, TakeSocketBack,
                       reinterpret_cast<void*>(static_cast<intptr_t>(connection->socket_)), 0,
@@ -76,8 +77,12 @@ std::unique_ptr<X11Connection> X11Connection::Open(const std::string& name) {
   return connection;
 }
 
-X11Connection::X11Connection(xcb_connection_t* connection)
-    : connection_(connection), socket_(xcb_get_file_descriptor(connection)) {}
+X11Connection::X11Connection(xcb_connection_t* connection, X11Clock::duration greeting)
+    : connection_(connection), socket_(xcb_get_file_descriptor(connection)), greeting_(greeting) {}
+
+X11Deadline X11Connection::RoundTripDeadline() const {
+  return X11Clock::now() + kX11RoundTripLimit + greeting_;
+}
 
 X11Connection::~X11Connection() { xcb_disconnect(connection_); }
 

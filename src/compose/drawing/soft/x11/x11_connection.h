@@ -109,9 +109,14 @@ class X11Connection {
   X11PixelFormat FormatOf(xcb_visualid_t visual, uint8_t depth) const;
   // The largest request that the server takes without BIG-REQUESTS, in bytes.
   size_t MaxRequestBytes() const;
+  // When an attach's round trip from now is given up: kX11RoundTripLimit beyond the time the
+  // server's greeting took, so that a link whose every answer comes about that late does not
+  // lose its attaches to a moment of load, while a server that never greeted has been given up
+  // within the bound alone.
+  X11Deadline RoundTripDeadline() const;
 
  private:
-  explicit X11Connection(xcb_connection_t* connection);
+  X11Connection(xcb_connection_t* connection, X11Clock::duration greeting);
 
   struct WindowRecord {
     int watchers = 0;
@@ -129,6 +134,7 @@ class X11Connection {
 
   xcb_connection_t* const connection_;
   const int socket_;
+  const X11Clock::duration greeting_;
   std::mutex mutex_;
   X11SendQueue queue_;
   bool writeFailed_ = false;

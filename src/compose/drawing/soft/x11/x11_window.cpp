@@ -62,7 +62,7 @@ std::shared_ptr<X11Window> X11Window::Attach(const char* display, xcb_window_t i
   x11_requests::GetWindowAttributes(queries, id);
   const uint64_t attributesRequest = connection->Send(std::move(queries), 3);
   const uint64_t geometryRequest = attributesRequest - 1;
-  const X11Deadline deadline = X11Clock::now() + kX11RoundTripLimit;
+  const X11Deadline deadline = connection->RoundTripDeadline();
   // Replies come in order: once the later one is in, so is the earlier.
   const XcbReply<void> attributes = connection->WaitForReply(attributesRequest, deadline);
   const XcbReply<void> geometry = connection->WaitForReply(geometryRequest, deadline);
@@ -108,23 +108,24 @@ bool X11Window::ClientSize(int32_t* width, int32_t* height) {
   return true;
 }
 
-void X11Window::Draw(const RECT& area, const DrawCall& draw) {
+bool X11Window::Draw(const RECT& area, const DrawCall& draw) {
   std::lock_guard<std::mutex> lock(mutex_);
   const X11Deadline deadline = X11Clock::now() + kX11WaitLimit;
   HearServer();
-  if (!connection_ || format_ == X11PixelFormat::kUnsupported) return;
+  if (!connection_ || format_ == X11PixelFormat::kUnsupported) return true;
   const int32_t width = std::min(width_, kMaxShownExtent);
   const int32_t height = std::min(height_, kMaxShownExtent);
-  if (width == 0 || height == 0 || !Reserve(width, height)) return;
+  if (width == 0 || height == 0 || !Reserve(width, height)) return true;
   Surface client = picture_.AsSurface();
   client.width = width;
   client.height = height;
   draw(client);
   const RECT shown = ClipToSize(area, width, height);
-  if (IsEmpty(shown)) return;
+  if (IsEmpty(shown)) return true;
   if (format_ == X11PixelFormat::kBgra) MakeOpaque(client, shown);
   unshown_ = Union(unshown_, shown);
   Present(deadline);
+  return IsEmpty(unshown_);
 }
 
 void X11Window::Close() {

@@ -38,7 +38,7 @@ class X11Window final : public SoftWindow {
 
   bool ClientSize(int32_t* width, int32_t* height) override;
   // Draws nothing into a window whose pixel format is not one of ours.
-  void Draw(const RECT& area, const DrawCall& draw) override;
+  bool Draw(const RECT& area, const DrawCall& draw) override;
   void Close() override;
 
   // Whether the last presentation went through shared memory; false before the first.

@@ -163,10 +163,11 @@ class RecordingWindow final : public SoftWindow {
     *height = pixels.Height();
     return true;
   }
-  void Draw(const RECT& area, const DrawCall& draw) override {
-    if (closed) return;
+  bool Draw(const RECT& area, const DrawCall& draw) override {
+    if (closed) return true;
     areas.push_back(area);
     draw(pixels.AsSurface());
+    return true;
   }
   void Close() override { closed = true; }
 

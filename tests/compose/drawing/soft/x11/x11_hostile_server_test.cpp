@@ -21,6 +21,7 @@
 #include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_connection.h"
 #include "compose/drawing/soft/x11/x11_window.h"
+#include "korvane/av/diagnostics.h"
 #include "korvane/av/host_window.h"
 #include "korvane/av/host_x11_window.h"
 #include "rootview/gdi_video_root_view.h"
@@ -132,7 +133,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledServerTest, ::testing::ValuesIn(kHostileCa
 
 // --- A server stopped for a while -------------------------------------------------------------
 
-class StoppedServerTest : public ::testing::TestWithParam<HostileCase> {};
+class StoppedServerTest : public ::testing::TestWithParam<HostileCase> {
+ protected:
+  void SetUp() override { AVAPI_SetDiagnosticCallback(&Count, &notShown_); }
+  void TearDown() override { AVAPI_SetDiagnosticCallback(nullptr, nullptr); }
+
+  static void Count(void* context, AVVideoRootView*, int32_t, int32_t code, const char*) {
+    if (code == DIAG_NOT_SHOWN) ++*static_cast<int*>(context);
+  }
+
+  // Reports that a composition did not reach the window.
+  int notShown_ = 0;
+};
 
 TEST_P(StoppedServerTest, CostsNoCallMoreThanTheBoundAndTheLatestFrameShowsWhenItGoesOn) {
   const HostileCase& hostile = GetParam();
@@ -166,10 +178,13 @@ TEST_P(StoppedServerTest, CostsNoCallMoreThanTheBoundAndTheLatestFrameShowsWhenI
     EXPECT_LT(longest.Get(), FrameCallBound(hostile.width, hostile.height));
     EXPECT_TRUE(PlatformDrawingLayer().IsWindow(handle)) << "a stopped server is not a dead one";
     EXPECT_EQ(stream.StoredBlue(), GetBValue(FrameColour(frame))) << "the last frame is kept";
+    EXPECT_EQ(notShown_, 1) << "the host hears once that its pictures wait for the server";
 
     server.Resume();
     EXPECT_TRUE(Attached(handle)->WaitUntilShown(Clock::now() + std::chrono::seconds(5)));
     EXPECT_EQ(host.PixelAt(window, 3, 3), FrameColour(frame)) << "the latest frame is shown";
+    stream.Frame(FrameColour(++frame));
+    EXPECT_EQ(notShown_, 1) << "a server that answers again is no cause to report";
   }
   AVAPI_DetachX11Window(handle);
 }
