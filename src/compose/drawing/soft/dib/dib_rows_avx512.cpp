@@ -391,8 +391,11 @@ AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* 
       set.Load(blockSets + size_t(loaded) * 4 * kPairs);
     }
     const size_t at = 3 * size_t(start);
-    if constexpr (sizeof(In) == 1) {
-      _mm_prefetch(reinterpret_cast<const char*>(src + at + kFilterReadAhead), _MM_HINT_T0);
+    // An address, not a pointer: it may lie past the row, which a prefetch does not mind.
+    if (sizeof(In) == 1 && start >= 0) {
+      _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(src + at) +
+                                                 kFilterReadAhead),
+                   _MM_HINT_T0);
     }
     if (start >= 0 && at + 64 <= rowValues) {
       FilterGroup<kPairs, true>(src + at, 64, set, out);
