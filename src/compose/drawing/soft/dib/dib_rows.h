@@ -45,6 +45,16 @@ struct DibRowKernels {
   // copyStreaming's do; null for a set without them.
   void (*blend16To8Streaming)(const uint16_t* const* rows, const uint16_t* weights,
                               int32_t count, size_t values, uint8_t* dest);
+  // Two destination rows of the same two rows, as two blend16To8 calls with weights `first`
+  // and `second` into `destFirst` and `destSecond` would write them; each value is read once
+  // for both. An enlargement of 2:1 or more has such neighbours. Null for a set without it,
+  // and the Streaming one for a set without streaming stores.
+  void (*blendTwice16To8)(const uint16_t* const* rows, const uint16_t* first,
+                          const uint16_t* second, size_t values, uint8_t* destFirst,
+                          uint8_t* destSecond);
+  void (*blendTwice16To8Streaming)(const uint16_t* const* rows, const uint16_t* first,
+                                   const uint16_t* second, size_t values, uint8_t* destFirst,
+                                   uint8_t* destSecond);
   // Destination pixel i of `pixels` is BoxPixel(rows, box, i): `rows` holds box.down rows.
   void (*box)(const uint8_t* const* rows, const DibBox& box, int32_t pixels, uint8_t* dest);
   // Lays out columns.plan for this set's filters, once a table; null for a set whose filters
@@ -66,6 +76,8 @@ DibRowKernels MakeRowKernels(const char* name, decltype(DibRowKernels::copy) cop
           Rows::template Filter<uint16_t, uint8_t>,
           Rows::template Blend<uint8_t, uint16_t>,
           Rows::template Blend<uint16_t, uint8_t>,
+          nullptr,
+          nullptr,
           nullptr,
           Rows::Box,
           nullptr};

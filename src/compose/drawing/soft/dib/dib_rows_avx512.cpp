@@ -218,6 +218,10 @@ constexpr int32_t kWindowPixels = 21;
 // Footprints of up to eight taps, the usual ones, get their pair count at compile time; wider
 // ones are planned not at all and take the SSE2 loops.
 constexpr size_t kMostPlannedPairs = 4;
+// Bytes that filters of pictures' rows ask for ahead of the group they read: a picture is
+// seldom in the cache, and a filter reads its row slower than the processor's own prefetching
+// looks ahead.
+constexpr size_t kFilterReadAhead = 2048;
 
 // A planned group's set of blocks: per tap pair, per half, a block of 32 16-bit value indexes
 // into the window, then a block of sixteen weight pairs. A group whose taps spread wider than a
@@ -387,6 +391,12 @@ AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* 
       set.Load(blockSets + size_t(loaded) * 4 * kPairs);
     }
     const size_t at = 3 * size_t(start);
+    // An address, not a pointer: it may lie past the row, which a prefetch does not mind.
+    if (sizeof(In) == 1 && start >= 0) {
+      _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(src + at) +
+                                                 kFilterReadAhead),
+                   _MM_HINT_T0);
+    }
     if (start >= 0 && at + 64 <= rowValues) {
       FilterGroup<kPairs, true>(src + at, 64, set, out);
     } else if (start >= 0) {
@@ -530,6 +540,52 @@ AVROOTVIEW_AVX512 void Blend(const In* const* rows, const uint16_t* weights, int
   BlendValues<0, kStreaming>(pairs, pairCount, values, dest);
 }
 
+// Both destination rows of a blendTwice16To8: the two sums of each vector of values come from
+// one load of each row.
+template <bool kStreaming>
+AVROOTVIEW_AVX512 void BlendTwice(const uint16_t* const* rows, const uint16_t* first,
+                                  const uint16_t* second, size_t values, uint8_t* destFirst,
+                                  uint8_t* destSecond) {
+  const RowPair<uint16_t> one = {rows[0], rows[1], first[0] | uint32_t(first[1]) << 16};
+  const RowPair<uint16_t> other = {rows[0], rows[1], second[0] | uint32_t(second[1]) << 16};
+  const auto misalignment = [](const uint8_t* dest) {
+    return reinterpret_cast<uintptr_t>(dest) % 64;
+  };
+  // Streaming stores need the rows' 64-byte blocks to start at the same values.
+  if (kStreaming && misalignment(destFirst) != misalignment(destSecond)) {
+    BlendValues<1, true>(&one, 1, values, destFirst);
+    BlendValues<1, true>(&other, 1, values, destSecond);
+    return;
+  }
+  const size_t head = kStreaming ? std::min(values, (64 - misalignment(destFirst)) % 64) : 0;
+  BlendRange<1>(&one, 1, 0, head, destFirst);
+  BlendRange<1>(&other, 1, 0, head, destSecond);
+  size_t i = head;
+  if constexpr (kStreaming) {
+    // As in BlendValues: the permute undoes the byte pack's interleaving.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    for (; i + 64 <= values; i += 64) {
+      const __m512i a = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
+      const __m512i b = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i + 32, 32);
+      const __m512i c = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
+      const __m512i d = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i + 32, 32);
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(destFirst + i),
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(a, b)));
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(destSecond + i),
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(c, d)));
+    }
+  } else {
+    for (; i + 32 <= values; i += 32) {
+      const __m512i a = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
+      const __m512i c = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
+      StoreValues(a, 32, destFirst + i);
+      StoreValues(c, 32, destSecond + i);
+    }
+  }
+  BlendRange<1>(&one, 1, i, values, destFirst);
+  BlendRange<1>(&other, 1, i, values, destSecond);
+}
+
 }  // namespace
 
 const DibRowKernels& Avx512RowKernels() {
@@ -541,6 +597,8 @@ const DibRowKernels& Avx512RowKernels() {
     set.blend8To16 = Blend<false, uint8_t, uint16_t>;
     set.blend16To8 = Blend<false, uint16_t, uint8_t>;
     set.blend16To8Streaming = Blend<true, uint16_t, uint8_t>;
+    set.blendTwice16To8 = BlendTwice<false>;
+    set.blendTwice16To8Streaming = BlendTwice<true>;
     set.box = BoxRow;
     set.filter8To8 = Filter<uint8_t, uint8_t>;
     set.filter8To16 = Filter<uint8_t, uint16_t>;

@@ -120,6 +120,16 @@ void DrawFilteredRows(const DibRowKernels& kernels, const DibPicture& picture,
       filtered[t] = filteredRow;
     }
     const uint16_t* weights = &rows.weights[i * slots];
+    // The next destination row blends the same two rows: both from one read of them.
+    const auto twice = out.Streaming() ? kernels.blendTwice16To8Streaming
+                                       : kernels.blendTwice16To8;
+    if (twice != nullptr && slots == 2 && i + 1 < rows.first.size() &&
+        rows.first[i + 1] == rows.first[i]) {
+      twice(filtered.data(), weights, weights + slots, values, out.InPlace(i),
+            out.InPlace(i + 1));
+      ++i;
+      continue;
+    }
     if (out.Streaming() && kernels.blend16To8Streaming != nullptr) {
       kernels.blend16To8Streaming(filtered.data(), weights, rows.count, values, out.InPlace(i));
       continue;

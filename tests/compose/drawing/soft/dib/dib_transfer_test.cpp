@@ -215,6 +215,32 @@ TEST(DibTransfer, RowsStoredPastTheCachesAreTheSame) {
   }
 }
 
+// A doubling blends each pair of destination rows from one read of the two filtered rows they
+// share. Past the caches, into rows that start alike in their 64 bytes and rows that do not, and
+// from either edge of a block, every set must write the bytes of the plain loops.
+TEST(DibTransfer, DoublingsPastTheCachesAreTheSameInEverySet) {
+  constexpr int kSrcWidth = 1000;
+  constexpr int kDestWidth = 2 * kSrcWidth;
+  const int srcHeight = int(kStreamingBytes / (4 * kDestWidth)) / 2 + 1;
+  Picture picture(kSrcWidth, srcHeight, true, Noise(5));
+  // Canvas strides are 4 * width + 12: a multiple of 64 for the first width only.
+  for (int canvasWidth : {kDestWidth + 13, kDestWidth + 14}) {
+    for (int destX : {0, 3}) {
+      SCOPED_TRACE(::testing::Message() << "canvas " << canvasWidth << " wide, at x " << destX);
+      std::vector<Canvas> drawn;
+      for (const DibRowKernels* kernels : AvailableRowKernels()) {
+        SCOPED_TRACE(::testing::Message() << kernels->name << " rows");
+        Canvas& canvas = drawn.emplace_back(canvasWidth, 2 * srcHeight);
+        TransferDibWith(*kernels, canvas.surface(), destX, 0, kDestWidth, 2 * srcHeight, 0, 0,
+                        kSrcWidth, srcHeight, picture.bits(), picture.info(), HALFTONE,
+                        SharedScratch());
+        EXPECT_TRUE(SameDrawing(canvas, drawn.front(), 0));
+        if (drawn.size() > 1) drawn.erase(drawn.begin() + 1);  // two canvases of 17 MB at most
+      }
+    }
+  }
+}
+
 struct Rect {
   int x, y, width, height;
 };
