@@ -1,17 +1,15 @@
 // A window of the demo's own on a Wayland compositor: an xdg-shell toplevel whose surface the
 // module makes its subsurface in, over the whole of it.
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <chrono>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "demo_window_linux.h"
 #include "korvane/av/host_wayland_surface.h"
 #include "wayland_dispatch.h"
+#include "wayland_shm_buffer.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace korvane::av::demo {
@@ -118,18 +116,12 @@ void WaylandWindow::OnConfigure(void* data, xdg_surface* surface, uint32_t seria
 }
 
 bool WaylandWindow::Repaint() {
-  const size_t bytes = static_cast<size_t>(size_.width) * static_cast<size_t>(size_.height) * 4;
-  const int fd = memfd_create("avrootview-demo", MFD_CLOEXEC);
-  if (fd < 0) return false;
   // Zero pages: black, which the module's picture covers whole.
-  const bool sized = ftruncate(fd, static_cast<off_t>(bytes)) == 0;
-  wl_shm_pool* const pool = sized ? wl_shm_create_pool(shm_, fd, static_cast<int32_t>(bytes)) : nullptr;
-  close(fd);
-  if (pool == nullptr) return false;
+  wl_buffer* const buffer =
+      MakeShmBuffer(shm_, size_.width, size_.height, WL_SHM_FORMAT_XRGB8888);
+  if (buffer == nullptr) return false;
   if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
-  buffer_ = wl_shm_pool_create_buffer(pool, 0, size_.width, size_.height, size_.width * 4,
-                                      WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
+  buffer_ = buffer;
   wl_surface_attach(surface_, buffer_, 0, 0);
   wl_surface_damage(surface_, 0, 0, size_.width, size_.height);
   wl_surface_commit(surface_);

@@ -1,13 +1,12 @@
 #include "host_wayland_window.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "wayland_dispatch.h"
+#include "wayland_shm_buffer.h"
 #include "weston-screenshooter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -77,7 +76,8 @@ HostWaylandWindow::HostWaylandWindow(const std::string& socket, COLORREF color, 
     return;
   }
   if (shooter_ != nullptr) {
-    shot_ = MakeBuffer(outputWidth_, outputHeight_, WL_SHM_FORMAT_XRGB8888, &shotPixels_);
+    shot_ = demo::MakeShmBuffer(shm_, outputWidth_, outputHeight_, WL_SHM_FORMAT_XRGB8888,
+                                &shotPixels_);
     weston_screenshooter_add_listener(shooter_, &kShooterListener, &shotDone_);
   }
   Show();
@@ -123,19 +123,6 @@ void HostWaylandWindow::OnGlobal(void* data, wl_registry* registry, uint32_t nam
   }
 }
 
-wl_buffer* HostWaylandWindow::MakeBuffer(int width, int height, uint32_t format, void** pixels) {
-  const size_t bytes = static_cast<size_t>(width) * height * 4;
-  const int fd = memfd_create("host-window", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) return nullptr;
-  *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  wl_shm_pool* const pool = wl_shm_create_pool(shm_, fd, static_cast<int32_t>(bytes));
-  close(fd);
-  wl_buffer* const buffer =
-      wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, format);
-  wl_shm_pool_destroy(pool);
-  return buffer;
-}
-
 bool HostWaylandWindow::Show() {
   if (surface_ != nullptr || compositor_ == nullptr) return false;
   configured_ = false;
@@ -156,7 +143,7 @@ bool HostWaylandWindow::Show() {
   }
   const int width = logicalWidth_ * scale_, height = logicalHeight_ * scale_;
   bufferBytes_ = static_cast<size_t>(width) * height * 4;
-  buffer_ = MakeBuffer(width, height, WL_SHM_FORMAT_XRGB8888, &bufferPixels_);
+  buffer_ = demo::MakeShmBuffer(shm_, width, height, WL_SHM_FORMAT_XRGB8888, &bufferPixels_);
   auto* const words = static_cast<uint32_t*>(bufferPixels_);
   const uint32_t word = 0xff000000u | (color_ & 0xff) << 16 | (color_ & 0xff00) |
                         (color_ >> 16 & 0xff);

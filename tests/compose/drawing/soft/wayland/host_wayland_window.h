@@ -57,7 +57,6 @@ class HostWaylandWindow {
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-  wl_buffer* MakeBuffer(int width, int height, uint32_t format, void** pixels);
 
   COLORREF color_;
   int scale_;
