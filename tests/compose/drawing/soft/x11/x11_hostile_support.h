@@ -19,6 +19,20 @@ namespace korvane::av::drawing::soft::testing {
 
 using HostileClock = std::chrono::steady_clock;
 
+// Whether the tests run under AddressSanitizer or ThreadSanitizer, whose shadow memory and
+// slower code some cases cannot allow for.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // What the module promises: no call waits on the server for longer.
 constexpr std::chrono::milliseconds kCallBound{250};
 // A call that gives up at the module's own limit returns close to the bound, and a loaded

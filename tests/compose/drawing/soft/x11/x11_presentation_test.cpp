@@ -21,6 +21,7 @@
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "korvane/av/host_x11_window.h"
 #include "x11_host_server.h"
+#include "x11_hostile_support.h"
 #include "x11_server_fixture.h"
 #include "x11_stream.h"
 
@@ -66,6 +67,10 @@ TEST_P(PresentationTest, EveryCompositionShowsWithoutAnotherCall) {
   constexpr int kFrames = 30;
   int missedInAll = 0, framesInAll = 0;
   for (const Case& test : cases) {
+    // Without MIT-SHM a picture of 8 MB must cross the socket within one call's wait, which the
+    // sanitizers' slower copying and a busy machine can use up: that size is held to it only
+    // where the code runs at its own speed.
+    if (kSanitized && !SharedMemory() && test.width * test.height > 1920 * 1080) continue;
     SCOPED_TRACE(::testing::Message()
                  << test.width << "x" << test.height << ", " << test.roots << " root view(s)");
     std::vector<uint32_t> windows;

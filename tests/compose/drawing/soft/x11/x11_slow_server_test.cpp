@@ -221,19 +221,6 @@ TEST(SlowX11, FailedAttachesToSilentDisplaysLeaveNoDescriptorBehind) {
   EXPECT_EQ(after, before);
 }
 
-// The address space would have to hold every sanitizer's shadow memory.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // In a child whose address space is limited: a window grown beyond what the process may
 // allocate, while a presentation is on its way over a slow link, then redrawn.
 int DrawIntoAWindowTooLargeForMemory() {
@@ -282,6 +269,7 @@ int DrawIntoAWindowTooLargeForMemory() {
 }
 
 TEST(SlowX11, AWindowTooLargeForMemoryDropsTheDrawingNotTheProcess) {
+  // The address space would have to hold every sanitizer's shadow memory.
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
   const int code = RunInChild(DrawIntoAWindowTooLargeForMemory, seconds(30));
   if (code == kNoServer) GTEST_SKIP() << "no Xvfb to start a server of the test's own";
