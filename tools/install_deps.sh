@@ -52,4 +52,7 @@ if [[ " ${missing[*]} " == *":i386 "* ]]; then
   dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
 fi
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+# The downloaded packages are not kept: on a fresh machine they are most of a GB of disk that
+# the builds and the Wine prefix need more.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q -o APT::Keep-Downloaded-Packages=false "${missing[@]}"

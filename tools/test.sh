@@ -8,6 +8,11 @@ tools/install_deps.sh || exit 1
 # shellcheck source=tools/xvfb.sh
 source tools/xvfb.sh || exit 1
 export AVROOTVIEW_WINEPREFIX="$root/build/wine-prefix"
+# The Wine prefix is made while the Linux suites build: it takes half a minute, and for a moment
+# 1.3 GB of disk, which is then given back.
+mkdir -p "$root/build"
+tools/wine-run.sh >"$root/build/wine-prefix.log" 2>&1 &
+wine_prefix_setup=$!
 
 declare -a summaries
 status=0
@@ -57,6 +62,7 @@ run_fuzz() {
   fi
 }
 run_fuzz
+wait "$wine_prefix_setup" || cat "$root/build/wine-prefix.log"
 run_suite windows windows
 run_suite windows64 windows64
 
@@ -160,4 +166,6 @@ fi
 echo
 echo "Test summaries:"
 printf '  %s\n' "${summaries[@]}"
+# A full disk fails steps in ways that do not name it.
+[ "$status" -eq 0 ] || df -h "$root/build"
 exit "$status"
