@@ -94,7 +94,7 @@ AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], __m512i l
 // The turn's numbers as locals: every store through the destination could change the record's
 // fields, as far as the compiler knows, and they would be read again after each one.
 struct Walk {
-  Walk(const QuarterTurn& turn, bool forward)
+  Walk(const QuarterTurn& turn, bool forward, bool spill)
       : dest(turn.dest),
         destStride(turn.destStride),
         src(turn.src),
@@ -102,7 +102,8 @@ struct Walk {
         srcBytes(SourceStride(turn) * static_cast<size_t>(turn.height)),
         width(turn.width),
         height(turn.height),
-        forward(forward) {}
+        forward(forward),
+        spill(spill) {}
 
   uint8_t* dest;
   size_t destStride;
@@ -114,6 +115,8 @@ struct Walk {
   // Whether the walk goes along the destination rows from their start, so that the bytes after a
   // block are written later.
   bool forward;
+  // Whether a forward walk's whole blocks store the sixteen bytes after their pixels too.
+  bool spill;
 };
 
 // The source pixel that starts line i of the block at destination (r, c), `rows` pixels wide. Line
@@ -169,7 +172,7 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
   TransposeStepAt<1>(lines, steps.low[2], steps.high[2]);
   // A whole block may store the sixteen bytes after its pixels: the next block along the row writes
   // them later, when the row goes on that far.
-  const bool spill = walk.forward && cols == kBlock && c + kBlock + 6 <= walk.height;
+  const bool spill = walk.spill && cols == kBlock && c + kBlock + 6 <= walk.height;
   uint8_t* const first = walk.dest + kPixelBytes * size_t(c);
 #pragma GCC unroll 16
   for (int32_t j = 0; j < kBlock; ++j) {
@@ -257,7 +260,11 @@ AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
   // from its first row to its last: reading upwards ran slower, at every size, than the loss of the
   // stores that spill onto the next block, which a walk backwards cannot make.
   constexpr bool kBackward = kClockwise;
-  const Walk walk(turn, !kBackward);
+  // A store that spills saves a store a row, but where the walk asks ahead for its lines it
+  // reaches into a line that only the next step asks for: counter-clockwise turns at 720p and full
+  // HD ran 5-15% faster without them, while at 640 x 480, which is not asked ahead, they ran up to
+  // 10% slower.
+  const Walk walk(turn, !kBackward, !kBackward && !kPrefetch);
   const StepIndexes steps;
   // Destination rows are source columns: width of them, each height pixels long. The bands are
   // taken from the source's right side to its left, and each step reads its part of a source row
