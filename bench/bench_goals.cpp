@@ -59,10 +59,6 @@ void TurnGoals() {
   }
 }
 
-constexpr PassCase kGrid{"grid", 1920, 1080, 1920, 1080, ROTATE_0, 3};
-constexpr PassCase k4kOneToOne{"4k_1to1", 3840, 2160, 3840, 2160, ROTATE_0, 1};
-constexpr PassCase k4kFullHd{"4k_fullhd", 3840, 2160, 1920, 1080, ROTATE_0, 1};
-
 void GridGoal() {
 #ifdef AVROOTVIEW_WITH_LIBYUV
   Scene scene(kGrid);
