@@ -12,12 +12,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "frames/rotate.h"
 #include "ingestion.h"
+#include "memcpy_baseline.h"
 #include "pass_scene.h"
 #include "side_by_side.h"
 
@@ -33,35 +32,17 @@ void Report(const std::string& name, const SideBySide& measured, const char* rel
   std::fflush(stdout);
 }
 
-// A memcpy of `bytes` between two buffers of this process, both touched before timing.
-class Memcpy {
- public:
-  explicit Memcpy(size_t bytes) : from_(bytes, 1), to_(bytes, 0) {}
-  void operator()() {
-    std::memcpy(to_.data(), from_.data(), from_.size());
-    benchmark::ClobberMemory();
-  }
-
- private:
-  std::vector<uint8_t> from_;
-  std::vector<uint8_t> to_;
-};
-
 void TurnGoals() {
   for (const FrameSize& size : kFrameSizes) {
     for (const int32_t rotate : {ROTATE_90, ROTATE_270}) {
       Ingestion ingestion(size, rotate);
-      Memcpy memcpy(size.Bytes());
+      MemcpyBaseline memcpy(size.Bytes());
       const SideBySide ratio = SideBySideRatio([&] { ingestion.Render(); }, memcpy);
       Report(std::string("turn/") + size.name + "/" + kRotationNames[rotate] + "/memcpy", ratio,
              "<=", 2);
     }
   }
 }
-
-constexpr PassCase kGrid{"grid", 1920, 1080, 1920, 1080, ROTATE_0, 3};
-constexpr PassCase k4kOneToOne{"4k_1to1", 3840, 2160, 3840, 2160, ROTATE_0, 1};
-constexpr PassCase k4kFullHd{"4k_fullhd", 3840, 2160, 1920, 1080, ROTATE_0, 1};
 
 void GridGoal() {
 #ifdef AVROOTVIEW_WITH_LIBYUV
@@ -79,7 +60,7 @@ void WindowGoals() {
   Scene fullHd(k4kFullHd);
   Report("4k_window/1920x1080_fullscreen/1to1",
          SideBySideRatio([&] { fullHd.Compose(); }, [&] { oneToOne.Compose(); }), "<=", 1.3);
-  Memcpy memcpy(k4kOneToOne.WindowBytes());
+  MemcpyBaseline memcpy(k4kOneToOne.WindowBytes());
   Report("4k_window/1to1/memcpy", SideBySideRatio([&] { oneToOne.Compose(); }, memcpy), "<=", 1.6);
 }
 

@@ -38,13 +38,11 @@ const PassCase kCases[] = {
     {"1920x1080_into_1280x720", 1280, 720, 1920, 1080, ROTATE_0, 1},
     {"640x360_into_1920x1080", 1920, 1080, 640, 360, ROTATE_0, 1},
     {"1280x720_into_1920x1080", 1920, 1080, 1280, 720, ROTATE_0, 1},
-    {"grid_9x1920x1080_at_640x360", 1920, 1080, 1920, 1080, ROTATE_0, 3},
-    {"4k_window/3840x2160_1to1", 3840, 2160, 3840, 2160, ROTATE_0, 1},
-    {"4k_window/1920x1080_fullscreen", 3840, 2160, 1920, 1080, ROTATE_0, 1},
+    kGrid,
+    k4kOneToOne,
+    k4kFullHd,
     {"4k_window/3840x2160_turned", 3840, 2160, 3840, 2160, ROTATE_90, 1},
 };
-const PassCase& k4kOneToOne = kCases[5];
-const PassCase& k4kFullHd = kCases[6];
 
 void CountPasses(benchmark::State& state, const PassCase& c) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.WindowBytes()));

@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "memcpy_baseline.h"
 
 namespace korvane::av::bench {
 
@@ -58,12 +59,8 @@ inline void PrintFrameShare(const char* name, double seconds, const char* perWha
 
 // The baseline that figures are read against: a memcpy of `bytes`, once an iteration.
 inline void RunMemcpyBaseline(benchmark::State& state, size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1);
-  std::vector<uint8_t> to(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::ClobberMemory();
-  }
+  MemcpyBaseline copy(bytes);
+  for (auto _ : state) copy();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 

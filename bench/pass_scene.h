@@ -41,6 +41,14 @@ struct PassCase {
   size_t WindowBytes() const { return 4 * size_t(windowWidth) * size_t(windowHeight); }
 };
 
+// The passes that speed goals are held to, in bench_passes' table and in bench_goals.
+inline constexpr PassCase kGrid{"grid_9x1920x1080_at_640x360", 1920, 1080, 1920, 1080,
+                                ROTATE_0, 3};
+inline constexpr PassCase k4kOneToOne{"4k_window/3840x2160_1to1", 3840, 2160, 3840, 2160,
+                                      ROTATE_0, 1};
+inline constexpr PassCase k4kFullHd{"4k_window/1920x1080_fullscreen", 3840, 2160, 1920, 1080,
+                                    ROTATE_0, 1};
+
 // Each view is given a picture of its own, as the cameras of a grid would.
 class Scene {
  public:

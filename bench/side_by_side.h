@@ -39,9 +39,11 @@ struct SideBySide {
 // the two in turn, one of each at a time, so that each runs in the caches the other left, as a
 // host's call runs in those its own work left; it takes pairs enough for about 2 ms of `call`, so
 // that a tick of the clock or a short preemption weighs little, and the one that leads changes
-// from round to round. One of each runs before, so that no round pays for first touches.
+// from round to round. One of each runs before, so that no round pays for first touches. Both
+// are used where they are, never copied: a copy of a reference that owns buffers would be
+// another frame's worth of them.
 template <typename Call, typename Reference>
-SideBySide SideBySideRatio(Call call, Reference reference) {
+SideBySide SideBySideRatio(Call&& call, Reference&& reference) {
   call();
   reference();
   const int pairs = std::clamp(static_cast<int>(0.002 / std::max(Time(call), 1e-7)), 1, 100);

@@ -9,12 +9,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-# Only what the demo needs is installed and built, in a build folder of its own.
+# Only what the demo needs is installed (the option of install_deps.sh that bears the flavour's
+# name) and built, in a build folder of its own.
 flavour=demo
-deps=--demo
 if [ "${1:-}" = "--windows" ]; then
   flavour=demo-windows
-  deps=--demo-windows
   shift
 fi
 args=("$@")
@@ -29,7 +28,7 @@ if [ -n "$out" ]; then
   args+=(--out "$out")
 fi
 
-tools/install_deps.sh "$deps"
+tools/install_deps.sh "--$flavour"
 echo "building the demo (the $flavour flavour, in build/$flavour)..."
 log="$root/build/demo-build-$flavour.log"
 mkdir -p "$root/build"
