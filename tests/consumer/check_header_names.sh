@@ -3,7 +3,8 @@
 #
 # What the installed headers give a host, compiled as a host compiles them: at global scope only
 # HWND (with its struct HWND__), COLORREF, the namespace korvane and the plain AVAPI_ functions
-# and types;
+# and types, and the Wayland header's declarations of the protocol library's wl_display and
+# wl_surface;
 # and no macro but their include guards. A host's own AV_API, which the interface header uses
 # for itself meanwhile, is the host's again afterwards.
 set -euo pipefail
@@ -14,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 
 headers=(korvane/av/av_interfaces.h korvane/av/diagnostics.h korvane/av/host_window.h
-  korvane/av/host_x11_window.h)
+  korvane/av/host_x11_window.h korvane/av/host_wayland_surface.h)
 for header in "${headers[@]}"; do echo "#include <$header>"; done >"$work/all.cpp"
 # The same standard headers without ours: what is left over in a diff is ours.
 printf '#include <cstdint>\n#include <string>\n' >"$work/standard.cpp"
@@ -50,9 +51,9 @@ printf '#include <cstdint>\n#include <string>\n' >"$work/standard.cpp"
       print last_word($0)
     }
   }' | sort -u >"$work/names"
-allowed='^(HWND__|HWND|COLORREF|korvane|AVAPI_[A-Za-z0-9]+)$'
+allowed='^(HWND__|HWND|COLORREF|korvane|AVAPI_[A-Za-z0-9]+|wl_display|wl_surface)$'
 if grep -Evq "$allowed" "$work/names" || ! grep -qx HWND "$work/names"; then
-  echo "global names from the headers beyond HWND, COLORREF, korvane and AVAPI_*:" >&2
+  echo "global names from the headers beyond HWND, COLORREF, korvane, AVAPI_* and wl_*:" >&2
   grep -Ev "$allowed" "$work/names" >&2 || echo "(none: the list was not read)" >&2
   status=1
 fi
