@@ -23,14 +23,12 @@ struct Sink {
 // report nor the first frame allocates.
 Sink theSink;
 
-Sink& TheSink() { return theSink; }
-
 }  // namespace
 
-bool Wanted() { return TheSink().set.load(std::memory_order_relaxed); }
+bool Wanted() { return theSink.set.load(std::memory_order_relaxed); }
 
 void Deliver(AVVideoRootView* root, int32_t code, const char* message) {
-  Sink& sink = TheSink();
+  Sink& sink = theSink;
   AVAPI_DiagnosticCallback callback;
   void* context;
   {
@@ -67,8 +65,7 @@ int32_t LevelOf(int32_t code) {
 }  // namespace korvane::av::diagnostics
 
 extern "C" void AVAPI_SetDiagnosticCallback(AVAPI_DiagnosticCallback callback, void* context) {
-  using korvane::av::diagnostics::TheSink;
-  auto& sink = TheSink();
+  auto& sink = korvane::av::diagnostics::theSink;
   std::lock_guard<std::mutex> lock(sink.mutex);
   sink.callback = callback;
   sink.context = context;

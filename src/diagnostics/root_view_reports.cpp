@@ -54,12 +54,11 @@ void NoteFrame(RootViewState& state, std::string_view identifier, int32_t videoS
 
 void NoteView(RootViewState& state, const ViewEntry& view, int32_t code, const char* format, ...) {
   if (code == 0) {
-    view.reportedCauses = 0;
+    view.reportedCause = 0;
     return;
   }
-  const auto bit = static_cast<uint16_t>(Bit(code));
-  if ((view.reportedCauses & bit) != 0 || !Wanted()) return;
-  view.reportedCauses = bit;
+  if (view.reportedCause == code || !Wanted()) return;
+  view.reportedCause = code;
   ReportText text;
   text.Append("View ");
   text.AppendIdentifier(view.identifier);

@@ -30,9 +30,9 @@ struct ViewEntry {
   // The stored picture; empty until the view's first frame. Rows start on 4-byte boundaries,
   // as the platform's 24-bit bitmaps require.
   std::vector<uint8_t> pixels;
-  // The codes (bit n for code n) of the causes for which the view drew nothing, reported and
-  // not yet cleared by a pass that drew it. Changed by the composition, which sees views const.
-  mutable uint16_t reportedCauses = 0;
+  // The cause for which the view last drew nothing, reported and not yet cleared by a pass that
+  // drew it; 0 for none. Changed by the composition, which sees views const.
+  mutable int32_t reportedCause = 0;
 };
 
 }  // namespace korvane::av

@@ -9,6 +9,7 @@
 #include "compose/compose_fixture.h"
 #include "compose/compose_views.h"
 #include "korvane/av/diagnostics.h"
+#include "support/report_counter.h"
 
 namespace korvane::av::testing {
 namespace {
@@ -127,28 +128,22 @@ TEST_F(ComposeTest, UninitFreesOnceAndTheBufferReturnsOnlyWithANewClientSize) {
   EXPECT_FALSE(Absent(state));
 }
 
-void CountBackBufferReport(void* context, AVVideoRootView*, int32_t, int32_t code, const char*) {
-  if (code == DIAG_NO_BACK_BUFFER) ++*static_cast<int*>(context);
-}
-
 // A back buffer that cannot be made is reported once, however often it fails again, until one
 // is made.
 TEST_F(ComposeTest, ABackBufferThatCannotBeMadeIsReportedUntilOneIs) {
-  int reports = 0;
-  AVAPI_SetDiagnosticCallback(&CountBackBufferReport, &reports);
+  const ReportCounter reports(DIAG_NO_BACK_BUFFER);
   recorder.Fail("CreateCompatibleBitmap");
   EnsureBackBuffer(state);
   window.Resize(801, 600);
   EnsureBackBuffer(state);
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(reports.Reports(), 1);
   recorder.Heal("CreateCompatibleBitmap");
   window.Resize(802, 600);
   EnsureBackBuffer(state);
   recorder.Fail("CreateCompatibleBitmap");
   window.Resize(803, 600);
   EnsureBackBuffer(state);
-  EXPECT_EQ(reports, 2);
-  AVAPI_SetDiagnosticCallback(nullptr, nullptr);
+  EXPECT_EQ(reports.Reports(), 2);
 }
 
 TEST_F(ComposeTest, FailedCreationIsStoredAsNoneAndEverythingElseGoesOn) {

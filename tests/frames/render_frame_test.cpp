@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "frames_fixture.h"
+#include "views/view_lookup.h"
 
 namespace korvane::av {
 namespace {
@@ -147,8 +147,7 @@ TEST_F(RenderFrameTest, FramesOfNoWidthOrHeightAreStoredAndRunTheThrottle) {
     layer_.SetMilliseconds(clock + 40);
     VideoFrame empty = MakeFrame("cam", c.width, c.height, c.rotate, pixels);
     RenderFrame(state_, &empty);
-    const ViewEntry& cam = *std::find_if(state_.views.begin(), state_.views.end(),
-                                         [](const ViewEntry& v) { return v.identifier == "cam"; });
+    const ViewEntry& cam = *FindView(state_, "cam", 0);
     EXPECT_TRUE(cam.pixels.empty());
     EXPECT_EQ(cam.frameWidth, c.pictureWidth);
     EXPECT_EQ(cam.frameHeight, c.pictureHeight);

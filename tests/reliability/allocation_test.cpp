@@ -16,6 +16,7 @@
 #include "korvane/av/host_window.h"
 #include "rootview/gdi_video_root_view.h"
 #include "support/allocation_counter.h"
+#include "support/report_counter.h"
 
 namespace korvane::av::testing {
 namespace {
@@ -265,10 +266,6 @@ TEST(Allocations, EveryAllocationOfAHostsCallsFailedInTurnReachesNoHost) {
   AVAPI_DestroyOffscreenWindow(window);
 }
 
-void CountReport(void* context, AVVideoRootView*, int32_t, int32_t code, const char*) {
-  if (code == DIAG_OUT_OF_MEMORY) ++*static_cast<int*>(context);
-}
-
 // ... and says so, once while memory stays short, and counts the frame as dropped for it.
 TEST(Allocations, AFrameWhoseBufferCannotGrowLeavesTheLastPicture) {
   Host host;
@@ -278,16 +275,14 @@ TEST(Allocations, AFrameWhoseBufferCannotGrowLeavesTheLastPicture) {
   const std::vector<uint8_t> larger(1280 * 720 * 3, 0x11);
   const VideoFrame frame{"shrunk", FRAME_FORMAT_RGB24, 1280, 720, {}, ROTATE_0, 0,
                          static_cast<uint32_t>(larger.size()), larger.data()};
-  int reports = 0;
-  AVAPI_SetDiagnosticCallback(&CountReport, &reports);
+  const ReportCounter reports(DIAG_OUT_OF_MEMORY);
   {
     const FailedAllocations failure(0, 0, /*atLeast=*/larger.size());
     EXPECT_NO_THROW(host.View().RenderFrame(&frame));
     EXPECT_NO_THROW(host.View().RenderFrame(&frame));
     EXPECT_EQ(failure.Failed(), 2u);
   }
-  AVAPI_SetDiagnosticCallback(nullptr, nullptr);
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(reports.Reports(), 1);
   const auto& state = static_cast<GDIVideoRootView&>(host.View()).State();
   EXPECT_EQ(state.statistics.framesDroppedNoMemory, 2u);
   const ViewEntry& after = state.views.at(1);
