@@ -158,10 +158,8 @@ bool WaylandConnection::RoundTrip(WaylandDeadline deadline) {
 }
 
 void WaylandConnection::Flush() {
-  if (wl_display_flush(display_) < 0 && errno == EAGAIN) {
-    unsent_ = true;
-    Wake();
-  }
+  // The thread flushes again once woken, and waits for the socket to take the rest.
+  if (wl_display_flush(display_) < 0 && errno == EAGAIN) Wake();
 }
 
 void WaylandConnection::Retire(std::shared_ptr<void> object) {
@@ -211,11 +209,10 @@ bool WaylandConnection::ReadAndDispatch() {
   while (wl_display_prepare_read_queue(display_, queue_) != 0) {
     if (wl_display_dispatch_queue_pending(display_, queue_) < 0) return false;
   }
-  unsent_ = false;
-  if (wl_display_flush(display_) < 0 && errno == EAGAIN) unsent_ = true;
+  const bool unsent = wl_display_flush(display_) < 0 && errno == EAGAIN;
   pollfd fds[2] = {
       {wake_, POLLIN, 0},
-      {wl_display_get_fd(display_), static_cast<short>(POLLIN | (unsent_ ? POLLOUT : 0)), 0}};
+      {wl_display_get_fd(display_), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0}};
   if (poll(fds, 2, -1) < 0) fds[1].revents = 0;
   if ((fds[0].revents & POLLIN) != 0) TakeWake();
   if ((fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {

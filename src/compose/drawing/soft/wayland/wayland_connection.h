@@ -88,7 +88,6 @@ class WaylandConnection {
 
   std::thread thread_;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> unsent_{false};
 
   std::mutex mutex_;
   std::condition_variable answered_;

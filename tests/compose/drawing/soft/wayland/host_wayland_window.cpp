@@ -33,28 +33,7 @@ void OnOutputScale(void*, wl_output*, int32_t) {}
 const wl_output_listener kOutputListener{OnOutputGeometry, OnOutputMode, OnOutputDone,
                                          OnOutputScale, nullptr, nullptr};
 
-struct Configure {
-  int* width;
-  int* height;
-  bool* configured;
-};
-
-void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-  auto* const configure = static_cast<Configure*>(data);
-  if (width > 0 && height > 0) {
-    *configure->width = width;
-    *configure->height = height;
-  }
-}
 void OnToplevelClose(void*, xdg_toplevel*) {}
-const xdg_toplevel_listener kToplevelListener{OnToplevelConfigure, OnToplevelClose, nullptr,
-                                              nullptr};
-
-void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
-  xdg_surface_ack_configure(surface, serial);
-  *static_cast<Configure*>(data)->configured = true;
-}
-const xdg_surface_listener kSurfaceListener{OnSurfaceConfigure};
 
 void OnShotDone(void* data, weston_screenshooter*) { *static_cast<bool*>(data) = true; }
 const weston_screenshooter_listener kShooterListener{OnShotDone};
@@ -123,16 +102,31 @@ void HostWaylandWindow::OnGlobal(void* data, wl_registry* registry, uint32_t nam
   }
 }
 
+void HostWaylandWindow::OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width,
+                                            int32_t height, wl_array*) {
+  auto* const window = static_cast<HostWaylandWindow*>(data);
+  if (width > 0 && height > 0) {
+    window->logicalWidth_ = width;
+    window->logicalHeight_ = height;
+  }
+}
+
+void HostWaylandWindow::OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+  xdg_surface_ack_configure(surface, serial);
+  static_cast<HostWaylandWindow*>(data)->configured_ = true;
+}
+
 bool HostWaylandWindow::Show() {
   if (surface_ != nullptr || compositor_ == nullptr) return false;
   configured_ = false;
   surface_ = wl_compositor_create_surface(compositor_);
   xdgSurface_ = xdg_wm_base_get_xdg_surface(shell_, surface_);
   toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
-  static Configure configure;
-  configure = Configure{&logicalWidth_, &logicalHeight_, &configured_};
-  xdg_surface_add_listener(xdgSurface_, &kSurfaceListener, &configure);
-  xdg_toplevel_add_listener(toplevel_, &kToplevelListener, &configure);
+  static const xdg_surface_listener kSurfaceListener{OnSurfaceConfigure};
+  static const xdg_toplevel_listener kToplevelListener{OnToplevelConfigure, OnToplevelClose,
+                                                       nullptr, nullptr};
+  xdg_surface_add_listener(xdgSurface_, &kSurfaceListener, this);
+  xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
   xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
   if (!demo::DispatchWaylandUntil(

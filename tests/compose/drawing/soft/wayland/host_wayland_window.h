@@ -57,6 +57,9 @@ class HostWaylandWindow {
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+  static void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height,
+                                  wl_array*);
+  static void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial);
 
   COLORREF color_;
   int scale_;

@@ -37,21 +37,13 @@ std::function<COLORREF(int, int)> Picture(const std::vector<COLORREF>& pixels, i
   return [&pixels, width](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
 }
 
-bool Matches(const std::vector<COLORREF>& shot, const std::function<COLORREF(int, int)>& expected) {
-  if (shot.size() != static_cast<size_t>(kOutputWidth) * kOutputHeight) return false;
-  for (int y = 0; y < kOutputHeight; ++y) {
-    for (int x = 0; x < kOutputWidth; ++x) {
-      if (shot[static_cast<size_t>(y) * kOutputWidth + x] != expected(x, y)) return false;
-    }
-  }
-  return true;
-}
-
 // The output, once it shows `expected` or 500 ms have passed, checked against it.
 ::testing::AssertionResult ShowsWithin500ms(HostWaylandWindow& host,
                                             const std::function<COLORREF(int, int)>& expected) {
   const std::vector<COLORREF> shot = host.ShootUntil(
-      [&](const std::vector<COLORREF>& pixels) { return Matches(pixels, expected); },
+      [&](const std::vector<COLORREF>& pixels) {
+        return static_cast<bool>(PixelsMatch(pixels, kOutputWidth, kOutputHeight, expected));
+      },
       milliseconds(500));
   if (shot.empty()) return ::testing::AssertionFailure() << "the compositor did not answer";
   return PixelsMatch(shot, kOutputWidth, kOutputHeight, expected);

@@ -4,6 +4,8 @@
 
 #include "korvane/av/diagnostics.h"
 #include "korvane/av/host_window.h"
+#include "state/view_entry.h"
+#include "support/test_views.h"
 
 namespace korvane::av::drawing::soft::testing {
 namespace {
@@ -30,17 +32,14 @@ SceneViewer::SceneViewer(HWND window, int32_t mode)
 SceneViewer::~SceneViewer() { view_->Release(); }
 
 std::chrono::microseconds SceneViewer::Frame(const TestFrame& frame) {
-  const size_t stride = (static_cast<size_t>(frame.width) * 3 + 3) / 4 * 4;
-  pixels_.assign(stride * static_cast<size_t>(frame.height), 0);
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const COLORREF color = frame.color(x, y);
-      uint8_t* const pixel = pixels_.data() + static_cast<size_t>(y) * stride + 3 * x;
-      pixel[0] = GetBValue(color);
-      pixel[1] = GetGValue(color);
-      pixel[2] = GetRValue(color);
-    }
-  }
+  // The tests' picture writer, for its pixels only.
+  ViewEntry picture;
+  av::testing::StoreTestPicture(picture, static_cast<uint32_t>(frame.width),
+                                static_cast<uint32_t>(frame.height),
+                                [&](uint32_t x, uint32_t y) {
+                                  return frame.color(static_cast<int>(x), static_cast<int>(y));
+                                });
+  pixels_ = std::move(picture.pixels);
   now_ += 100;
   layer_.SetMilliseconds(now_);
   const VideoFrame video{"cam",
