@@ -2,9 +2,9 @@
 // interface.
 //
 // The module draws into the window through a connection of its own to the X server that DISPLAY
-// names, or the one the host names, opened when the window is attached. The host's own connection, whichever library
-// it uses, and that library's error handling are left untouched: no X error the module meets
-// reaches them or ends the process.
+// names, or the one the host names, opened when the window is attached. The host's own
+// connection, whichever library it uses, and that library's error handling are left untouched:
+// no X error the module meets reaches them or ends the process.
 #ifndef KORVANE_AV_HOST_X11_WINDOW_H
 #define KORVANE_AV_HOST_X11_WINDOW_H
 
