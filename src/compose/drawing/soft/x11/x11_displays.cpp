@@ -1,9 +1,12 @@
 #include "compose/drawing/soft/x11/x11_displays.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "compose/drawing/soft/kept_until_unused.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
@@ -21,11 +24,16 @@ struct Displays {
   std::map<std::string, std::shared_ptr<Display>> byName;
 };
 
-// Lives until the process ends, as windows may be detached from static destructors.
-Displays& TheDisplays() {
-  static auto* displays = new Displays;
-  return *displays;
+// A display being opened counts as in use: its connection is written under `opening` alone.
+bool NoConnectionLeft(Displays& displays) {
+  const std::lock_guard<std::mutex> lock(displays.mutex);
+  return std::all_of(displays.byName.begin(), displays.byName.end(), [](const auto& entry) {
+    const std::unique_lock<std::timed_mutex> opening(entry.second->opening, std::try_to_lock);
+    return opening.owns_lock() && entry.second->connection.expired();
+  });
 }
+
+Displays& TheDisplays() { return KeptUntilUnused<Displays, NoConnectionLeft>(); }
 
 std::shared_ptr<Display> DisplayNamed(const std::string& name) {
   Displays& displays = TheDisplays();
