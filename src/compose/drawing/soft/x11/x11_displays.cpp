@@ -46,10 +46,9 @@ std::shared_ptr<Display> DisplayNamed(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<X11Connection> SharedX11Connection(const char* name) {
-  const char* const named = name != nullptr ? name : std::getenv("DISPLAY");
   char* host = nullptr;
   int number = 0;
-  if (named == nullptr || xcb_parse_display(named, &host, &number, nullptr) == 0) return nullptr;
+  if (xcb_parse_display(name, &host, &number, nullptr) == 0) return nullptr;
   // ":1" and ":1.0" are one display: the screen makes no connection of its own.
   const std::string key = std::string(host) + ":" + std::to_string(number);
   std::free(host);

@@ -29,8 +29,8 @@ namespace korvane::av::drawing::soft {
 
 class X11Window final : public SoftWindow {
  public:
-  // The window `id` on display `display` (null: the one DISPLAY names now); null when no
-  // server answers, each round trip within kX11RoundTripLimit, or it knows no such window.
+  // The window `id` on display `display` (as DISPLAY would give it); null when no server
+  // answers, each round trip within kX11RoundTripLimit, or it knows no such window.
   static std::shared_ptr<X11Window> Attach(const char* display, xcb_window_t id);
 
   // Frees what the server holds for the window; the connection goes with its display's last.
