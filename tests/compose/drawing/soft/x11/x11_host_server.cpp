@@ -93,10 +93,14 @@ COLORREF HostServer::PixelAt(uint32_t window, int x, int y) {
   return RGB(bgrx[2], bgrx[1], bgrx[0]);
 }
 
-ScopedDisplay::ScopedDisplay(const std::string& display) {
+ScopedDisplay::ScopedDisplay() {
   const char* previous = std::getenv("DISPLAY");
   hadOne_ = previous != nullptr;
   if (hadOne_) previous_ = previous;
+  unsetenv("DISPLAY");
+}
+
+ScopedDisplay::ScopedDisplay(const std::string& display) : ScopedDisplay() {
   setenv("DISPLAY", display.c_str(), 1);
 }
 

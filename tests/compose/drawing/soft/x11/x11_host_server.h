@@ -45,10 +45,11 @@ class HostServer {
   xcb_connection_t* const xcb_;
 };
 
-// DISPLAY names `display` while one lives, and then what it named before, or nothing. No other
-// thread may read the environment meanwhile.
+// DISPLAY names `display` (with none given, is unset) while one lives, and then what it named
+// before, or nothing. No other thread may read the environment meanwhile.
 class ScopedDisplay {
  public:
+  ScopedDisplay();
   explicit ScopedDisplay(const std::string& display);
   ~ScopedDisplay();
   ScopedDisplay(const ScopedDisplay&) = delete;
