@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_connection.h"
 #include "korvane/av/host_x11_window.h"
 
@@ -115,6 +116,10 @@ ScopedDisplay::~ScopedDisplay() {
 HWND AttachOn(const std::string& display, uint32_t window) {
   const ScopedDisplay scoped(display);
   return AVAPI_AttachX11Window(window);
+}
+
+std::shared_ptr<X11Window> Attached(HWND handle) {
+  return std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
 }
 
 }  // namespace korvane::av::drawing::soft::testing
