@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "compose/drawing/soft/objects/pixel_buffer.h"
 #include "compose/drawing/soft/windows/soft_window.h"
@@ -68,6 +69,8 @@ class X11Window final : public SoftWindow {
   // A picture that holds a client area of width x height; false, with no picture and nothing
   // left to present, when the memory cannot be had.
   bool Reserve(int32_t width, int32_t height);
+  // Adds to `requests` the one that frees the pixmap, if there is one, counted in `count`.
+  void FreePixmap(std::vector<uint8_t>& requests, unsigned* count);
   void DropSegments();
   // Lets go of everything: afterwards the window is gone.
   void Release();
