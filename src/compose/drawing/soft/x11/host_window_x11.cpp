@@ -30,7 +30,7 @@ HWND AttachOn(const char* displayName, uint32_t windowId) {
                       windowId);
     return nullptr;
   }
-  std::shared_ptr<X11Window> window = X11Window::Attach(displayName, windowId);
+  std::shared_ptr<X11Window> window = X11Window::Attach(named, windowId);
   if (!window) {
     ReportWithoutRoot(korvane::av::DIAG_ATTACH_FAILED,
                       "X11 window 0x%x was not attached: no X server at display \"%s\" answered "

@@ -5,7 +5,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -16,7 +16,7 @@
 namespace korvane::av::drawing::soft {
 namespace {
 
-// What the caller and the helper share; the last of them to let go frees it.
+// What the caller and the helper share; the caller joins the helper before it lets go.
 struct Attempt {
   std::mutex mutex;
   std::condition_variable finishedChanged;
@@ -26,13 +26,9 @@ struct Attempt {
   bool abandoned = false;
   bool finished = false;
   xcb_connection_t* connection = nullptr;
-
-  ~Attempt() {
-    if (connection != nullptr) xcb_disconnect(connection);
-  }
 };
 
-void Greet(const std::shared_ptr<Attempt>& attempt, int socket, int number) {
+void Greet(Attempt& attempt, int socket, int number) {
   X11Authorisation authorisation = FindAuthorisation(socket, number);
   xcb_auth_info_t info{static_cast<int>(authorisation.name.size()), authorisation.name.data(),
                        static_cast<int>(authorisation.data.size()), authorisation.data.data()};
@@ -42,16 +38,16 @@ void Greet(const std::shared_ptr<Attempt>& attempt, int socket, int number) {
     const SigpipeGuard guard;
     connection = xcb_connect_to_fd(socket, authorisation.name.empty() ? nullptr : &info);
   }
-  std::lock_guard<std::mutex> lock(attempt->mutex);
-  close(attempt->wake);
-  attempt->wake = -1;
-  attempt->finished = true;
-  if (xcb_connection_has_error(connection) || attempt->abandoned) {
+  std::lock_guard<std::mutex> lock(attempt.mutex);
+  close(attempt.wake);
+  attempt.wake = -1;
+  attempt.finished = true;
+  if (xcb_connection_has_error(connection) || attempt.abandoned) {
     xcb_disconnect(connection);
   } else {
-    attempt->connection = connection;
+    attempt.connection = connection;
   }
-  attempt->finishedChanged.notify_all();
+  attempt.finishedChanged.notify_all();
 }
 
 }  // namespace
@@ -65,33 +61,31 @@ xcb_connection_t* ConnectWithin(const std::string& name) {
   const int socket = OpenDisplaySocket(hostName, number, X11Clock::now() + kX11RoundTripLimit);
   if (socket < 0) return nullptr;
 
-  auto attempt = std::make_shared<Attempt>();
-  attempt->wake = dup(socket);
-  if (attempt->wake < 0) {
+  Attempt attempt;
+  attempt.wake = dup(socket);
+  if (attempt.wake < 0) {
     close(socket);
     return nullptr;
   }
   std::thread helper;
   try {
-    helper = std::thread(Greet, attempt, socket, number);
+    helper = std::thread(Greet, std::ref(attempt), socket, number);
   } catch (...) {
-    close(attempt->wake);
+    close(attempt.wake);
     close(socket);
     return nullptr;
   }
-  std::unique_lock<std::mutex> lock(attempt->mutex);
-  if (!attempt->finishedChanged.wait_for(lock, kX11RoundTripLimit,
-                                         [&] { return attempt->finished; })) {
-    attempt->abandoned = true;
+  std::unique_lock<std::mutex> lock(attempt.mutex);
+  if (!attempt.finishedChanged.wait_for(lock, kX11RoundTripLimit,
+                                        [&] { return attempt.finished; })) {
+    attempt.abandoned = true;
     // Reading the greeting then fails at once, and the helper ends.
-    shutdown(attempt->wake, SHUT_RDWR);
-    attempt->finishedChanged.wait(lock, [&] { return attempt->finished; });
+    shutdown(attempt.wake, SHUT_RDWR);
+    attempt.finishedChanged.wait(lock, [&] { return attempt.finished; });
   }
-  xcb_connection_t* const connection = attempt->connection;
-  attempt->connection = nullptr;
   lock.unlock();
   helper.join();
-  return connection;
+  return attempt.connection;
 }
 
 }  // namespace korvane::av::drawing::soft

@@ -1,9 +1,12 @@
 #include "compose/drawing/soft/x11/x11_displays.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "compose/drawing/soft/kept_until_unused.h"
 
 namespace korvane::av::drawing::soft {
 namespace {
@@ -21,11 +24,16 @@ struct Displays {
   std::map<std::string, std::shared_ptr<Display>> byName;
 };
 
-// Lives until the process ends, as windows may be detached from static destructors.
-Displays& TheDisplays() {
-  static auto* displays = new Displays;
-  return *displays;
+// A display being opened counts as in use: its connection is written under `opening` alone.
+bool NoConnectionLeft(Displays& displays) {
+  const std::lock_guard<std::mutex> lock(displays.mutex);
+  return std::all_of(displays.byName.begin(), displays.byName.end(), [](const auto& entry) {
+    const std::unique_lock<std::timed_mutex> opening(entry.second->opening, std::try_to_lock);
+    return opening.owns_lock() && entry.second->connection.expired();
+  });
 }
+
+Displays& TheDisplays() { return KeptUntilUnused<Displays, NoConnectionLeft>(); }
 
 std::shared_ptr<Display> DisplayNamed(const std::string& name) {
   Displays& displays = TheDisplays();
@@ -38,10 +46,9 @@ std::shared_ptr<Display> DisplayNamed(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<X11Connection> SharedX11Connection(const char* name) {
-  const char* const named = name != nullptr ? name : std::getenv("DISPLAY");
   char* host = nullptr;
   int number = 0;
-  if (named == nullptr || xcb_parse_display(named, &host, &number, nullptr) == 0) return nullptr;
+  if (xcb_parse_display(name, &host, &number, nullptr) == 0) return nullptr;
   // ":1" and ":1.0" are one display: the screen makes no connection of its own.
   const std::string key = std::string(host) + ":" + std::to_string(number);
   std::free(host);

@@ -10,7 +10,7 @@
 
 namespace korvane::av::drawing::soft {
 
-// The working connection to display `name` (null: the one DISPLAY names now) that the windows
+// The working connection to display `name` (as DISPLAY would give it) that the windows
 // attached on it share, opened when there is none; null when none can be had. It lasts as long
 // as someone holds it. Attaches to one display that find it still opening wait for that, each
 // within one kX11RoundTripLimit.

@@ -254,11 +254,7 @@ X11Window::Presented X11Window::PresentPlain(const RECT& area, X11Deadline deadl
   std::vector<uint8_t> requests;
   unsigned count = 0;
   if (pixmap_ == 0 || !StoreFits(pixmapWidth_, pixmapHeight_, width, height)) {
-    if (pixmap_ != 0) {
-      x11_requests::FreePixmap(requests, pixmap_);
-      ++count;
-      connection_->FreeId(pixmap_);
-    }
+    FreePixmap(requests, &count);
     pixmap_ = connection_->NewId();
     pixmapWidth_ = pixmap_ != 0 ? width : 0;
     pixmapHeight_ = pixmap_ != 0 ? height : 0;
@@ -302,6 +298,14 @@ bool X11Window::Reserve(int32_t width, int32_t height) {
   return true;
 }
 
+void X11Window::FreePixmap(std::vector<uint8_t>& requests, unsigned* count) {
+  if (pixmap_ == 0) return;
+  x11_requests::FreePixmap(requests, pixmap_);
+  ++*count;
+  connection_->FreeId(pixmap_);
+  pixmap_ = 0;
+}
+
 void X11Window::DropSegments() {
   for (auto& segment : segments_) segment.reset();
 }
@@ -312,12 +316,7 @@ void X11Window::Release() {
   DropSegments();
   std::vector<uint8_t> requests;
   unsigned count = 0;
-  if (pixmap_ != 0) {
-    x11_requests::FreePixmap(requests, pixmap_);
-    ++count;
-    connection_->FreeId(pixmap_);
-    pixmap_ = 0;
-  }
+  FreePixmap(requests, &count);
   x11_requests::FreeGc(requests, gc_);
   connection_->Send(std::move(requests), count + 1);
   connection_->FreeId(gc_);

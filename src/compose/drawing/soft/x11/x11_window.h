@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "compose/drawing/soft/objects/pixel_buffer.h"
 #include "compose/drawing/soft/windows/soft_window.h"
@@ -29,8 +30,8 @@ namespace korvane::av::drawing::soft {
 
 class X11Window final : public SoftWindow {
  public:
-  // The window `id` on display `display` (null: the one DISPLAY names now); null when no
-  // server answers, each round trip within kX11RoundTripLimit, or it knows no such window.
+  // The window `id` on display `display` (as DISPLAY would give it); null when no server
+  // answers, each round trip within kX11RoundTripLimit, or it knows no such window.
   static std::shared_ptr<X11Window> Attach(const char* display, xcb_window_t id);
 
   // Frees what the server holds for the window; the connection goes with its display's last.
@@ -68,6 +69,8 @@ class X11Window final : public SoftWindow {
   // A picture that holds a client area of width x height; false, with no picture and nothing
   // left to present, when the memory cannot be had.
   bool Reserve(int32_t width, int32_t height);
+  // Adds to `requests` the one that frees the pixmap, if there is one, counted in `count`.
+  void FreePixmap(std::vector<uint8_t>& requests, unsigned* count);
   void DropSegments();
   // Lets go of everything: afterwards the window is gone.
   void Release();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,24 +26,6 @@ void Receive(void* context, AVVideoRootView* root, int32_t, int32_t code, const 
   static_cast<std::vector<Report>*>(context)->push_back({root, code, message});
 }
 
-// DISPLAY unset while one lives, and then as it was.
-class NoDisplayVariable {
- public:
-  NoDisplayVariable() {
-    const char* display = std::getenv("DISPLAY");
-    if (display != nullptr) previous_ = display;
-    unsetenv("DISPLAY");
-  }
-  ~NoDisplayVariable() {
-    if (!previous_.empty()) setenv("DISPLAY", previous_.c_str(), 1);
-  }
-  NoDisplayVariable(const NoDisplayVariable&) = delete;
-  NoDisplayVariable& operator=(const NoDisplayVariable&) = delete;
-
- private:
-  std::string previous_;
-};
-
 class AttachOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,7 +35,8 @@ class AttachOnDisplay : public ::testing::Test {
   void TearDown() override { AVAPI_SetDiagnosticCallback(nullptr, nullptr); }
 
   PrivateXServer server_;
-  NoDisplayVariable noDisplay_;
+  // DISPLAY unset, as in a host that opens its display by name.
+  ScopedDisplay noDisplay_;
   std::vector<Report> reports_;
 };
 

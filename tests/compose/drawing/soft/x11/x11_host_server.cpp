@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_connection.h"
 #include "korvane/av/host_x11_window.h"
 
@@ -93,10 +94,14 @@ COLORREF HostServer::PixelAt(uint32_t window, int x, int y) {
   return RGB(bgrx[2], bgrx[1], bgrx[0]);
 }
 
-ScopedDisplay::ScopedDisplay(const std::string& display) {
+ScopedDisplay::ScopedDisplay() {
   const char* previous = std::getenv("DISPLAY");
   hadOne_ = previous != nullptr;
   if (hadOne_) previous_ = previous;
+  unsetenv("DISPLAY");
+}
+
+ScopedDisplay::ScopedDisplay(const std::string& display) : ScopedDisplay() {
   setenv("DISPLAY", display.c_str(), 1);
 }
 
@@ -111,6 +116,10 @@ ScopedDisplay::~ScopedDisplay() {
 HWND AttachOn(const std::string& display, uint32_t window) {
   const ScopedDisplay scoped(display);
   return AVAPI_AttachX11Window(window);
+}
+
+std::shared_ptr<X11Window> Attached(HWND handle) {
+  return std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
 }
 
 }  // namespace korvane::av::drawing::soft::testing

@@ -7,9 +7,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "compose/drawing/gdi_types.h"
+#include "compose/drawing/soft/x11/x11_window.h"
 
 namespace korvane::av::drawing::soft::testing {
 
@@ -45,10 +47,11 @@ class HostServer {
   xcb_connection_t* const xcb_;
 };
 
-// DISPLAY names `display` while one lives, and then what it named before, or nothing. No other
-// thread may read the environment meanwhile.
+// DISPLAY names `display` (with none given, is unset) while one lives, and then what it named
+// before, or nothing. No other thread may read the environment meanwhile.
 class ScopedDisplay {
  public:
+  ScopedDisplay();
   explicit ScopedDisplay(const std::string& display);
   ~ScopedDisplay();
   ScopedDisplay(const ScopedDisplay&) = delete;
@@ -61,6 +64,8 @@ class ScopedDisplay {
 
 // Attaches with DISPLAY naming `display` for the length of the call.
 HWND AttachOn(const std::string& display, uint32_t window);
+// The module's X11 window behind `handle`; null when it names none.
+std::shared_ptr<X11Window> Attached(HWND handle);
 
 }  // namespace korvane::av::drawing::soft::testing
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "compose/drawing/soft/windows/window_registry.h"
 #include "loopback_display.h"
 
 namespace korvane::av::drawing::soft::testing {
@@ -19,10 +18,6 @@ std::chrono::milliseconds FrameCallBound(int width, int height) {
 
 double Milliseconds(HostileClock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-std::shared_ptr<X11Window> Attached(HWND handle) {
-  return std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
 }
 
 COLORREF FrameColour(int frame) { return RGB(frame * 37 % 256, frame * 11 % 256, 200); }

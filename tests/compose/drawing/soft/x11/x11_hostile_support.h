@@ -8,12 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "compose/drawing/gdi_types.h"
 #include "compose/drawing/soft/x11/x11_deadline.h"
-#include "compose/drawing/soft/x11/x11_window.h"
 
 namespace korvane::av::drawing::soft::testing {
 
@@ -47,7 +45,6 @@ static_assert(kCallBound + kSchedulingSlack < 2 * kX11WaitLimit);
 std::chrono::milliseconds FrameCallBound(int width, int height);
 
 double Milliseconds(HostileClock::duration duration);
-std::shared_ptr<X11Window> Attached(HWND handle);
 COLORREF FrameColour(int frame);
 
 // The longest of the durations it has seen, from any thread.

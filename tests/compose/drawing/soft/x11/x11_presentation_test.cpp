@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "compose/drawing/drawing_layer.h"
-#include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_window.h"
 #include "korvane/av/host_x11_window.h"
 #include "x11_host_server.h"
@@ -33,10 +32,6 @@ using std::chrono::milliseconds;
 
 // How long a composition may take to show once its call has returned.
 constexpr milliseconds kShowBound{500};
-
-std::shared_ptr<X11Window> Attached(HWND handle) {
-  return std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
-}
 
 // Whether the window shows `colour` all over within kShowBound, read back every 5 ms.
 bool ShowsWithin(HostServer& host, uint32_t window, int width, int height, COLORREF colour) {

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "compose/drawing/soft/windows/window_registry.h"
 #include "compose/drawing/soft/x11/x11_connection.h"
 #include "compose/drawing/soft/x11/x11_put_pieces.h"
 #include "korvane/av/host_window.h"
@@ -54,13 +53,13 @@ X11Deadline Patiently() { return X11Clock::now() + kPatience; }
 // Once the server has shown everything the module drew.
 std::vector<COLORREF> Shown(const HostX11Window& window, HWND handle,
                             std::vector<uint8_t>* alpha = nullptr) {
-  const auto attached = std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
+  const auto attached = Attached(handle);
   EXPECT_TRUE(attached && attached->WaitUntilShown(Patiently()));
   return window.Read(alpha);
 }
 
 bool PresentsThroughSharedMemory(HWND handle) {
-  const auto window = std::dynamic_pointer_cast<X11Window>(FindWindow(handle));
+  const auto window = Attached(handle);
   return window && window->PresentsThroughSharedMemory();
 }
 
@@ -356,7 +355,7 @@ TEST_P(X11PresentTest, ADrawShowsJustItsArea) {
   constexpr int kWidth = 700, kHeight = 500;
   AttachedWindow window(kWidth, kHeight);
   ASSERT_NE(window.handle, nullptr);
-  const auto attached = std::dynamic_pointer_cast<X11Window>(FindWindow(window.handle));
+  const auto attached = Attached(window.handle);
   ASSERT_NE(attached, nullptr);
   const auto paint = [](COLORREF (*colour)(int, int)) {
     return [colour](const Surface& client) {
