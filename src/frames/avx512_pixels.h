@@ -31,10 +31,12 @@ AVROOTVIEW_AVX512 inline __m256i LoadEightPixels(const uint8_t* p, int32_t pixel
   return _mm256_maskz_loadu_epi8(static_cast<__mmask32>(PixelMask(count)), p);
 }
 
-// Sixteen pixels to `p`; when `spill`, with the sixteen bytes after them too, in one store.
-AVROOTVIEW_AVX512 inline void StoreSixteen(uint8_t* p, __m512i v, bool spill) {
-  if (spill) {
-    _mm512_storeu_si512(p, v);
+// Sixteen pixels to `p`, and nothing after them. `masked` makes it one masked store, which
+// costs fewer instructions than a 32- and a 16-byte store but runs slower when the destination's
+// lines are not in the cache.
+AVROOTVIEW_AVX512 inline void StoreSixteen(uint8_t* p, __m512i v, bool masked) {
+  if (masked) {
+    _mm512_mask_storeu_epi8(p, PixelMask(kAvx512Pixels), v);
     return;
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(v));

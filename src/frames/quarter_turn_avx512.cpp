@@ -3,6 +3,7 @@
 #ifdef AVROOTVIEW_AVX512
 
 #include <algorithm>
+#include <cstdint>
 
 #include "frames/avx512_pixels.h"
 
@@ -26,6 +27,9 @@ constexpr int32_t kBandRows = 4 * kBlock;
 // frames, which the second-level cache keeps, run faster without the extra instructions.
 constexpr size_t kPrefetchFrameBytes = size_t{1} << 20;
 constexpr int32_t kPrefetchSteps = 2;
+// Frames up to this size store each block row with one masked store: it saves instructions, and
+// so time, while the destination's lines are near, and costs time when they come from further.
+constexpr size_t kMaskedStoreFrameBytes = size_t{1} << 20;
 // Half a block line: eight pixels, read as 32 bytes.
 constexpr int32_t kHalfPixels = kBlock / 2;
 constexpr size_t kHalfBytes = 32;
@@ -94,7 +98,7 @@ AVROOTVIEW_AVX512 inline void TransposeStepAt(__m512i (&rows)[kBlock], __m512i l
 // The turn's numbers as locals: every store through the destination could change the record's
 // fields, as far as the compiler knows, and they would be read again after each one.
 struct Walk {
-  Walk(const QuarterTurn& turn, bool forward, bool spill)
+  Walk(const QuarterTurn& turn, bool forward, bool masked)
       : dest(turn.dest),
         destStride(turn.destStride),
         src(turn.src),
@@ -103,7 +107,7 @@ struct Walk {
         width(turn.width),
         height(turn.height),
         forward(forward),
-        spill(spill) {}
+        masked(masked) {}
 
   uint8_t* dest;
   size_t destStride;
@@ -115,9 +119,19 @@ struct Walk {
   // Whether the walk goes along the destination rows from their start, so that the bytes after a
   // block are written later.
   bool forward;
-  // Whether a forward walk's whole blocks store the sixteen bytes after their pixels too.
-  bool spill;
+  // Whether whole blocks store their rows with masked stores.
+  bool masked;
 };
+
+// `address` moved on by `step` bytes. The empty statement hides the result from the compiler,
+// which would otherwise make the sixteen lines of a block sixteen offsets from one base, kept on
+// the stack for want of registers: a block then took more instructions to find its lines than to
+// move them. An integer, since a block's last step goes past the frame, where no pointer may.
+inline uintptr_t Stepped(uintptr_t address, ptrdiff_t step) {
+  address += static_cast<uintptr_t>(step);
+  __asm__("" : "+r"(address));
+  return address;
+}
 
 // The source pixel that starts line i of the block at destination (r, c), `rows` pixels wide. Line
 // i is destination column c + i; its pixels run along destination rows r onwards for a clockwise
@@ -149,18 +163,21 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
   const auto stride = static_cast<ptrdiff_t>(walk.srcStride);
   const ptrdiff_t srcStep = kClockwise ? -stride : stride;
   const uint8_t* const line0 = BlockSource<kClockwise>(walk, r, c, rows, 0);
+  // Lines i and i + 8.
+  uintptr_t line[2] = {reinterpret_cast<uintptr_t>(line0),
+                       reinterpret_cast<uintptr_t>(line0) + uintptr_t(kHalfPixels * srcStep)};
   __m512i lines[kBlock];
 #pragma GCC unroll 8
   for (int32_t i = 0; i < kHalfPixels; ++i) {
     __m256i half[4];
 #pragma GCC unroll 2
     for (int32_t pair = 0; pair < 2; ++pair) {
-      const int32_t line = i + pair * kHalfPixels;
-      if (!kWhole && line >= cols) {
+      const auto* const p = reinterpret_cast<const uint8_t*>(line[pair]);
+      line[pair] = Stepped(line[pair], srcStep);
+      if (!kWhole && i + pair * kHalfPixels >= cols) {
         half[pair] = half[pair + 2] = _mm256_setzero_si256();
         continue;
       }
-      const uint8_t* p = line0 + line * srcStep;
       half[pair] = LoadEightPixels(p, rows, kWide);
       half[pair + 2] = LoadEightPixels(p + kPixelBytes * kHalfPixels, rows - kHalfPixels, kWide);
     }
@@ -170,17 +187,17 @@ AVROOTVIEW_AVX512 __attribute__((always_inline)) inline void TurnBlock(const Wal
   TransposeStepAt<4>(lines, steps.low[0], steps.high[0]);
   TransposeStepAt<2>(lines, steps.low[1], steps.high[1]);
   TransposeStepAt<1>(lines, steps.low[2], steps.high[2]);
-  // A whole block may store the sixteen bytes after its pixels: the next block along the row writes
-  // them later, when the row goes on that far.
-  const bool spill = walk.spill && cols == kBlock && c + kBlock + 6 <= walk.height;
-  uint8_t* const first = walk.dest + kPixelBytes * size_t(c);
+  const ptrdiff_t destStep = kClockwise ? ptrdiff_t(destStride) : -ptrdiff_t(destStride);
+  const int32_t firstRow = kClockwise ? r : r + rows - 1;
+  uintptr_t row = reinterpret_cast<uintptr_t>(walk.dest + kPixelBytes * size_t(c) +
+                                               static_cast<size_t>(firstRow) * destStride);
 #pragma GCC unroll 16
   for (int32_t j = 0; j < kBlock; ++j) {
     if (!kWhole && j >= rows) break;
-    const int32_t row = kClockwise ? r + j : r + rows - 1 - j;
-    uint8_t* p = first + static_cast<size_t>(row) * destStride;
+    auto* const p = reinterpret_cast<uint8_t*>(row);
+    row = Stepped(row, destStep);
     if (cols == kBlock) {
-      StoreSixteen(p, lines[j], spill);
+      StoreSixteen(p, lines[j], walk.masked);
     } else {
       StorePixels(p, lines[j], cols);
     }
@@ -257,14 +274,10 @@ __attribute__((always_inline)) inline void PrefetchShare(const Walk& walk, int32
 template <bool kClockwise, bool kPrefetch>
 AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
   // Frames turned clockwise are walked from the destination rows' ends back, which reads the source
-  // from its first row to its last: reading upwards ran slower, at every size, than the loss of the
-  // stores that spill onto the next block, which a walk backwards cannot make.
+  // from its first row to its last: reading upwards ran slower at every size.
   constexpr bool kBackward = kClockwise;
-  // A store that spills saves a store a row, but where the walk asks ahead for its lines it
-  // reaches into a line that only the next step asks for: counter-clockwise turns at 720p and full
-  // HD ran 5-15% faster without them, while at 640 x 480, which is not asked ahead, they ran up to
-  // 10% slower.
-  const Walk walk(turn, !kBackward, !kBackward && !kPrefetch);
+  const Walk walk(turn, !kBackward,
+                  SourceStride(turn) * static_cast<size_t>(turn.height) <= kMaskedStoreFrameBytes);
   const StepIndexes steps;
   // Destination rows are source columns: width of them, each height pixels long. The bands are
   // taken from the source's right side to its left, and each step reads its part of a source row
