@@ -652,6 +652,84 @@ AVROOTVIEW_AVX512 void Blend(const In* const* rows, const uint16_t* weights, int
   BlendValues<0, kStreaming>(pairs, pairCount, values, dest);
 }
 
+// The values of both destination rows of a blendTwice16To8 from value i of its two rows, as
+// 16-bit lanes: from one load of each row for both sums.
+struct WeightedTwice {
+  RowPair<uint16_t> one;
+  RowPair<uint16_t> other;
+
+  AVROOTVIEW_AVX512 void operator()(size_t i, __m512i& first, __m512i& second) const {
+    first = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
+    second = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
+  }
+};
+
+// The same for a doubling, whose destination rows weigh the nearer of their two rows 3/4 and
+// the other 1/4. With S = 3 near + far the blend's sum is 2^13 S, and with its half and 22 bits
+// dropped, ((S >> 2) + 64) >> 7, where S >> 2 is near + ((far - near) >> 2): 16-bit lanes
+// hold every step, without the multiply-adds.
+struct DoublingTwice {
+  static constexpr uint32_t kQuarter = kWeightOne / 4;
+  static constexpr int kDrop = DropBits<uint16_t, uint8_t>() - (kWeightBits - 2) - 2;
+  static_assert(kDrop > 0);
+  const uint16_t* a;
+  const uint16_t* b;
+  bool firstNearA;
+  bool secondNearA;
+
+  // 1 if the row's weights are 3/4 on a, 0 if on b, -1 if they are not a doubling's.
+  static int NearA(const uint16_t* weights) {
+    if (weights[0] == 3 * kQuarter && weights[1] == kQuarter) return 1;
+    if (weights[0] == kQuarter && weights[1] == 3 * kQuarter) return 0;
+    return -1;
+  }
+
+  AVROOTVIEW_AVX512 static __m512i Row(__m512i near, __m512i far) {
+    const __m512i quarters = _mm512_add_epi16(
+        near, _mm512_srai_epi16(_mm512_sub_epi16(far, near), 2));
+    return _mm512_srli_epi16(_mm512_add_epi16(quarters, _mm512_set1_epi16(1 << (kDrop - 1))),
+                             kDrop);
+  }
+
+  AVROOTVIEW_AVX512 void operator()(size_t i, __m512i& first, __m512i& second) const {
+    const __m512i va = _mm512_loadu_si512(a + i);
+    const __m512i vb = _mm512_loadu_si512(b + i);
+    first = firstNearA ? Row(va, vb) : Row(vb, va);
+    second = secondNearA ? Row(va, vb) : Row(vb, va);
+  }
+};
+
+// Values [head, values) of both destination rows, whole vectors by `twice` and the rest by the
+// plain pairs `one` and `other`.
+template <bool kStreaming, typename Twice>
+AVROOTVIEW_AVX512 void BlendTwiceFrom(const Twice& twice, const RowPair<uint16_t>& one,
+                                      const RowPair<uint16_t>& other, size_t head,
+                                      size_t values, uint8_t* destFirst, uint8_t* destSecond) {
+  size_t i = head;
+  if constexpr (kStreaming) {
+    // As in BlendValues: the permute undoes the byte pack's interleaving.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    for (; i + 64 <= values; i += 64) {
+      __m512i a, b, c, d;
+      twice(i, a, c);
+      twice(i + 32, b, d);
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(destFirst + i),
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(a, b)));
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(destSecond + i),
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(c, d)));
+    }
+  } else {
+    for (; i + 32 <= values; i += 32) {
+      __m512i a, c;
+      twice(i, a, c);
+      StoreValues(a, 32, destFirst + i);
+      StoreValues(c, 32, destSecond + i);
+    }
+  }
+  BlendRange<1>(&one, 1, i, values, destFirst);
+  BlendRange<1>(&other, 1, i, values, destSecond);
+}
+
 // Both destination rows of a blendTwice16To8: the two sums of each vector of values come from
 // one load of each row.
 template <bool kStreaming>
@@ -672,30 +750,14 @@ AVROOTVIEW_AVX512 void BlendTwice(const uint16_t* const* rows, const uint16_t* f
   const size_t head = kStreaming ? std::min(values, (64 - misalignment(destFirst)) % 64) : 0;
   BlendRange<1>(&one, 1, 0, head, destFirst);
   BlendRange<1>(&other, 1, 0, head, destSecond);
-  size_t i = head;
-  if constexpr (kStreaming) {
-    // As in BlendValues: the permute undoes the byte pack's interleaving.
-    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-    for (; i + 64 <= values; i += 64) {
-      const __m512i a = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
-      const __m512i b = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i + 32, 32);
-      const __m512i c = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
-      const __m512i d = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i + 32, 32);
-      _mm512_stream_si512(reinterpret_cast<__m512i*>(destFirst + i),
-                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(a, b)));
-      _mm512_stream_si512(reinterpret_cast<__m512i*>(destSecond + i),
-                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(c, d)));
-    }
-  } else {
-    for (; i + 32 <= values; i += 32) {
-      const __m512i a = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
-      const __m512i c = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
-      StoreValues(a, 32, destFirst + i);
-      StoreValues(c, 32, destSecond + i);
-    }
+  const int firstNearA = DoublingTwice::NearA(first);
+  const int secondNearA = DoublingTwice::NearA(second);
+  if (firstNearA >= 0 && secondNearA >= 0) {
+    const DoublingTwice doubling = {rows[0], rows[1], firstNearA == 1, secondNearA == 1};
+    return BlendTwiceFrom<kStreaming>(doubling, one, other, head, values, destFirst, destSecond);
   }
-  BlendRange<1>(&one, 1, i, values, destFirst);
-  BlendRange<1>(&other, 1, i, values, destSecond);
+  BlendTwiceFrom<kStreaming>(WeightedTwice{one, other}, one, other, head, values, destFirst,
+                             destSecond);
 }
 
 }  // namespace
