@@ -685,8 +685,8 @@ struct DoublingTwice {
   }
 
   AVROOTVIEW_AVX512 static __m512i Row(__m512i near, __m512i far) {
-    const __m512i quarters = _mm512_add_epi16(
-        near, _mm512_srai_epi16(_mm512_sub_epi16(far, near), 2));
+    const __m512i quarters =
+        _mm512_add_epi16(near, _mm512_srai_epi16(_mm512_sub_epi16(far, near), 2));
     return _mm512_srli_epi16(_mm512_add_epi16(quarters, _mm512_set1_epi16(1 << (kDrop - 1))),
                              kDrop);
   }
@@ -703,8 +703,8 @@ struct DoublingTwice {
 // plain pairs `one` and `other`.
 template <bool kStreaming, typename Twice>
 AVROOTVIEW_AVX512 void BlendTwiceFrom(const Twice& twice, const RowPair<uint16_t>& one,
-                                      const RowPair<uint16_t>& other, size_t head,
-                                      size_t values, uint8_t* destFirst, uint8_t* destSecond) {
+                                      const RowPair<uint16_t>& other, size_t head, size_t values,
+                                      uint8_t* destFirst, uint8_t* destSecond) {
   size_t i = head;
   if constexpr (kStreaming) {
     // As in BlendValues: the permute undoes the byte pack's interleaving.
