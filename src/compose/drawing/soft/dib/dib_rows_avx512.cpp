@@ -223,10 +223,57 @@ constexpr size_t kMostPlannedPairs = 4;
 // looks ahead.
 constexpr size_t kFilterReadAhead = 2048;
 
+// Weights that are whole multiples of this, and their sum at most kWeightOne, are small enough
+// for a multiply-add of bytes: a pixel's 8-bit channels then sum in 16-bit lanes, and since the
+// bits below 256 of the full sum are 0, dropping them rounds as the full sum would.
+constexpr int kByteWeightBits = 8;
+constexpr uint32_t kByteWeightUnit = 1u << kByteWeightBits;
+// The top bit of a group's set number: its taps lie in its window, its weights are byte
+// weights, and its set's byte blocks hold it as one gather and one multiply-add of bytes a tap
+// pair.
+constexpr uint32_t kByteWeighted = 1u << 31;
+
+// Whether every weight of the group's pixels is a byte weight.
+bool ByteWeighted(const DibTaps& columns, size_t group) {
+  const size_t count = size_t(columns.count);
+  const uint16_t* w = &columns.weights[group * kGroupPixels * count];
+  for (int32_t i = 0; i < kGroupPixels; ++i, w += count) {
+    uint32_t units = 0;
+    for (size_t t = 0; t < count; ++t) {
+      // The multiply-add takes its weights as signed bytes.
+      if (w[t] % kByteWeightUnit != 0 || w[t] / kByteWeightUnit > INT8_MAX) return false;
+      units += w[t] / kByteWeightUnit;
+    }
+    if (units > kWeightOne / kByteWeightUnit) return false;
+  }
+  return true;
+}
+
+// The group's byte blocks: per tap pair, a block of 64 byte indexes into the window, two for
+// each 16-bit lane of the group's eight pixels, then a block of the byte weights they take.
+void PlanByteBlocks(const DibTaps& columns, size_t group, int32_t start, DibTapBlock* block) {
+  const int32_t count = columns.count;
+  const int32_t* first = &columns.first[group * kGroupPixels];
+  for (int32_t t = 0; t < count; t += 2, block += 2) {
+    const bool both = t + 1 < count;
+    for (int32_t i = 0; i < kGroupPixels; ++i) {
+      const uint16_t* w = &columns.weights[(group * kGroupPixels + size_t(i)) * size_t(count)];
+      for (int32_t c = 0; c < 3; ++c) {
+        const int32_t lane = 4 * i + c;
+        block[0].bytes[2 * lane] = uint8_t(3 * (first[i] - start + t) + c);
+        block[0].bytes[2 * lane + 1] = uint8_t(3 * (first[i] - start + (both ? t + 1 : t)) + c);
+        block[1].bytes[2 * lane] = uint8_t(w[t] / kByteWeightUnit);
+        block[1].bytes[2 * lane + 1] = uint8_t(both ? w[t + 1] / kByteWeightUnit : 0);
+      }
+    }
+  }
+}
+
 // A planned group's set of blocks: per tap pair, per half, a block of 32 16-bit value indexes
-// into the window, then a block of sixteen weight pairs. A group whose taps spread wider than a
-// window has start -1. Groups that gather alike share a set: a scale of a small ratio repeats
-// every group or every few, and its sets then stay in the first-level cache.
+// into the window, then a block of sixteen weight pairs; and its byte blocks, left 0 for a set
+// without byte weights. A group whose taps spread wider than a window has start -1. Groups
+// that gather alike share a set: a scale of a small ratio repeats every group or every few, and
+// its sets then stay in the first-level cache.
 void PlanColumns(DibTaps& columns) {
   // Sets this many back are looked at for one that is alike.
   constexpr size_t kRecentSets = 8;
@@ -234,17 +281,23 @@ void PlanColumns(DibTaps& columns) {
   const int32_t count = columns.count;
   const size_t pairs = size_t(count + 1) / 2;
   const size_t setBlocks = pairs * 4;
+  const size_t byteSetBlocks = pairs * 2;
   const size_t groups = pairs <= kMostPlannedPairs ? columns.first.size() / kGroupPixels : 0;
   plan.starts.resize(groups);
   plan.sets.resize(groups);
   plan.blocks.clear();
+  plan.byteBlocks.clear();
   for (size_t g = 0; g < groups; ++g) {
     const int32_t* first = &columns.first[g * kGroupPixels];
     const auto [low, high] = std::minmax_element(first, first + kGroupPixels);
     const int32_t start = *low;
     plan.starts[g] = *high + count - start <= kWindowPixels ? start : -1;
+    const bool byteWeighted = plan.starts[g] >= 0 && ByteWeighted(columns, g);
     const size_t at = plan.blocks.size();
+    const size_t byteAt = plan.byteBlocks.size();
     plan.blocks.resize(at + setBlocks);
+    plan.byteBlocks.resize(byteAt + byteSetBlocks);
+    if (byteWeighted) PlanByteBlocks(columns, g, start, &plan.byteBlocks[byteAt]);
     DibTapBlock* block = &plan.blocks[at];
     for (size_t p = 0; p < pairs; ++p) {
       for (int32_t half = 0; half < 2; ++half, block += 2) {
@@ -268,16 +321,23 @@ void PlanColumns(DibTaps& columns) {
       }
     }
     // The new set, or a recent one alike, which the new one then gives back.
-    plan.sets[g] = uint32_t(at / setBlocks);
     const size_t made = at / setBlocks;
+    plan.sets[g] = uint32_t(made);
+    const auto alike = [&](size_t set) {
+      return std::memcmp(&plan.blocks[set * setBlocks], &plan.blocks[at],
+                         setBlocks * sizeof(DibTapBlock)) == 0 &&
+             std::memcmp(&plan.byteBlocks[set * byteSetBlocks], &plan.byteBlocks[byteAt],
+                         byteSetBlocks * sizeof(DibTapBlock)) == 0;
+    };
     for (size_t back = 1; back <= std::min(kRecentSets, made); ++back) {
-      const DibTapBlock* other = &plan.blocks[(made - back) * setBlocks];
-      if (std::memcmp(other, &plan.blocks[at], setBlocks * sizeof(DibTapBlock)) == 0) {
+      if (alike(made - back)) {
         plan.sets[g] = uint32_t(made - back);
         plan.blocks.resize(at);
+        plan.byteBlocks.resize(byteAt);
         break;
       }
     }
+    if (byteWeighted) plan.sets[g] |= kByteWeighted;
   }
   plan.plannedBy = PlanColumns;
 }
@@ -372,6 +432,52 @@ __attribute__((noinline)) void FilterEachPixel(const In* src, const DibTaps& col
   }
 }
 
+// An address, not a pointer: it may lie past the row, which a prefetch does not mind.
+AVROOTVIEW_AVX512 inline void ReadAhead(const uint8_t* window) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(window) +
+                                             kFilterReadAhead),
+               _MM_HINT_T0);
+}
+
+// From group g on, the groups of set `word` (byte weighted) whose whole window lies in the row,
+// into `dest`, the filter's row; returns the group after them.
+template <size_t kPairs, typename Out>
+AVROOTVIEW_AVX512 size_t FilterByteGroups(const uint8_t* src, const DibTapPlan& plan,
+                                          size_t rowValues, size_t g, Out* dest) {
+  const int32_t* const starts = plan.starts.data();
+  const uint32_t* const sets = plan.sets.data();
+  const size_t groups = plan.starts.size();
+  const uint32_t word = sets[g];
+  const DibTapBlock* blocks = &plan.byteBlocks[size_t(word & ~kByteWeighted) * 2 * kPairs];
+  __m512i index[kPairs], weights[kPairs];
+  for (size_t p = 0; p < kPairs; ++p) {
+    index[p] = _mm512_load_si512(blocks[2 * p].bytes);
+    weights[p] = _mm512_load_si512(blocks[2 * p + 1].bytes);
+  }
+  constexpr int kDrop = DropBits<uint8_t, Out>() - kByteWeightBits;
+  // Rounding is then a half of what is left, or nothing if no bit is left to drop.
+  static_assert(kDrop == 0 ? RoundingHalf<uint8_t, Out>() < kByteWeightUnit
+                           : RoundingHalf<uint8_t, Out>() % kByteWeightUnit == 0);
+  const __m512i half =
+      _mm512_set1_epi16(kDrop ? int16_t(RoundingHalf<uint8_t, Out>() / kByteWeightUnit) : 0);
+  for (; g < groups && sets[g] == word; ++g) {
+    const size_t at = 3 * size_t(starts[g]);
+    if (at + 64 > rowValues) break;
+    // Byte weights mostly come with enlargements by powers of two, whose groups move on by 12
+    // bytes or fewer: every fourth group's read-ahead still reaches every line, at a quarter of
+    // the cost, which a loop this short feels.
+    if ((g & 3) == 0) ReadAhead(src + at);
+    const __m512i window = _mm512_loadu_si512(src + at);
+    __m512i sums = half;
+    for (size_t p = 0; p < kPairs; ++p) {
+      sums = _mm512_add_epi16(
+          sums, _mm512_maddubs_epi16(_mm512_permutexvar_epi8(index[p], window), weights[p]));
+    }
+    StoreGroup(kDrop ? _mm512_srli_epi16(sums, kDrop) : sums, dest + 4 * kGroupPixels * g);
+  }
+  return g;
+}
+
 template <size_t kPairs, typename In, typename Out>
 AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* dest) {
   // Locals: stores to `dest` could otherwise alias the tables and force them to be reloaded.
@@ -384,19 +490,25 @@ AVROOTVIEW_AVX512 void FilterGroups(const In* src, const DibTaps& columns, Out* 
   LoadedSet<kPairs> set;
   uint32_t loaded = ~uint32_t{0};
   for (size_t g = 0; g < groups; ++g) {
+    if constexpr (sizeof(In) == 1) {
+      if ((sets[g] & kByteWeighted) != 0) {
+        const size_t next = FilterByteGroups<kPairs>(src, columns.plan, rowValues, g, dest);
+        // A run stops short of a window that runs past the row, which the loop below loads.
+        if (next > g) {
+          g = next - 1;
+          continue;
+        }
+      }
+    }
     Out* out = dest + 4 * kGroupPixels * g;
     const int32_t start = starts[g];
-    if (sets[g] != loaded) {
-      loaded = sets[g];
+    const uint32_t number = sets[g] & ~kByteWeighted;
+    if (number != loaded) {
+      loaded = number;
       set.Load(blockSets + size_t(loaded) * 4 * kPairs);
     }
     const size_t at = 3 * size_t(start);
-    // An address, not a pointer: it may lie past the row, which a prefetch does not mind.
-    if (sizeof(In) == 1 && start >= 0) {
-      _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(src + at) +
-                                                 kFilterReadAhead),
-                   _MM_HINT_T0);
-    }
+    if (sizeof(In) == 1 && start >= 0) ReadAhead(reinterpret_cast<const uint8_t*>(src + at));
     if (start >= 0 && at + 64 <= rowValues) {
       FilterGroup<kPairs, true>(src + at, 64, set, out);
     } else if (start >= 0) {
@@ -540,6 +652,84 @@ AVROOTVIEW_AVX512 void Blend(const In* const* rows, const uint16_t* weights, int
   BlendValues<0, kStreaming>(pairs, pairCount, values, dest);
 }
 
+// The values of both destination rows of a blendTwice16To8 from value i of its two rows, as
+// 16-bit lanes: from one load of each row for both sums.
+struct WeightedTwice {
+  RowPair<uint16_t> one;
+  RowPair<uint16_t> other;
+
+  AVROOTVIEW_AVX512 void operator()(size_t i, __m512i& first, __m512i& second) const {
+    first = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
+    second = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
+  }
+};
+
+// The same for a doubling, whose destination rows weigh the nearer of their two rows 3/4 and
+// the other 1/4. With S = 3 near + far the blend's sum is 2^13 S, and with its half and 22 bits
+// dropped, ((S >> 2) + 64) >> 7, where S >> 2 is near + ((far - near) >> 2): 16-bit lanes
+// hold every step, without the multiply-adds.
+struct DoublingTwice {
+  static constexpr uint32_t kQuarter = kWeightOne / 4;
+  static constexpr int kDrop = DropBits<uint16_t, uint8_t>() - (kWeightBits - 2) - 2;
+  static_assert(kDrop > 0);
+  const uint16_t* a;
+  const uint16_t* b;
+  bool firstNearA;
+  bool secondNearA;
+
+  // 1 if the row's weights are 3/4 on a, 0 if on b, -1 if they are not a doubling's.
+  static int NearA(const uint16_t* weights) {
+    if (weights[0] == 3 * kQuarter && weights[1] == kQuarter) return 1;
+    if (weights[0] == kQuarter && weights[1] == 3 * kQuarter) return 0;
+    return -1;
+  }
+
+  AVROOTVIEW_AVX512 static __m512i Row(__m512i near, __m512i far) {
+    const __m512i quarters =
+        _mm512_add_epi16(near, _mm512_srai_epi16(_mm512_sub_epi16(far, near), 2));
+    return _mm512_srli_epi16(_mm512_add_epi16(quarters, _mm512_set1_epi16(1 << (kDrop - 1))),
+                             kDrop);
+  }
+
+  AVROOTVIEW_AVX512 void operator()(size_t i, __m512i& first, __m512i& second) const {
+    const __m512i va = _mm512_loadu_si512(a + i);
+    const __m512i vb = _mm512_loadu_si512(b + i);
+    first = firstNearA ? Row(va, vb) : Row(vb, va);
+    second = secondNearA ? Row(va, vb) : Row(vb, va);
+  }
+};
+
+// Values [head, values) of both destination rows, whole vectors by `twice` and the rest by the
+// plain pairs `one` and `other`.
+template <bool kStreaming, typename Twice>
+AVROOTVIEW_AVX512 void BlendTwiceFrom(const Twice& twice, const RowPair<uint16_t>& one,
+                                      const RowPair<uint16_t>& other, size_t head, size_t values,
+                                      uint8_t* destFirst, uint8_t* destSecond) {
+  size_t i = head;
+  if constexpr (kStreaming) {
+    // As in BlendValues: the permute undoes the byte pack's interleaving.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    for (; i + 64 <= values; i += 64) {
+      __m512i a, b, c, d;
+      twice(i, a, c);
+      twice(i + 32, b, d);
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(destFirst + i),
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(a, b)));
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(destSecond + i),
+                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(c, d)));
+    }
+  } else {
+    for (; i + 32 <= values; i += 32) {
+      __m512i a, c;
+      twice(i, a, c);
+      StoreValues(a, 32, destFirst + i);
+      StoreValues(c, 32, destSecond + i);
+    }
+  }
+  BlendRange<1>(&one, 1, i, values, destFirst);
+  BlendRange<1>(&other, 1, i, values, destSecond);
+}
+
 // Both destination rows of a blendTwice16To8: the two sums of each vector of values come from
 // one load of each row.
 template <bool kStreaming>
@@ -560,30 +750,14 @@ AVROOTVIEW_AVX512 void BlendTwice(const uint16_t* const* rows, const uint16_t* f
   const size_t head = kStreaming ? std::min(values, (64 - misalignment(destFirst)) % 64) : 0;
   BlendRange<1>(&one, 1, 0, head, destFirst);
   BlendRange<1>(&other, 1, 0, head, destSecond);
-  size_t i = head;
-  if constexpr (kStreaming) {
-    // As in BlendValues: the permute undoes the byte pack's interleaving.
-    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-    for (; i + 64 <= values; i += 64) {
-      const __m512i a = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
-      const __m512i b = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i + 32, 32);
-      const __m512i c = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
-      const __m512i d = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i + 32, 32);
-      _mm512_stream_si512(reinterpret_cast<__m512i*>(destFirst + i),
-                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(a, b)));
-      _mm512_stream_si512(reinterpret_cast<__m512i*>(destSecond + i),
-                          _mm512_permutexvar_epi64(order, _mm512_packus_epi16(c, d)));
-    }
-  } else {
-    for (; i + 32 <= values; i += 32) {
-      const __m512i a = BlendedValues<true, 1, uint16_t, uint8_t>(&one, 1, i, 32);
-      const __m512i c = BlendedValues<true, 1, uint16_t, uint8_t>(&other, 1, i, 32);
-      StoreValues(a, 32, destFirst + i);
-      StoreValues(c, 32, destSecond + i);
-    }
+  const int firstNearA = DoublingTwice::NearA(first);
+  const int secondNearA = DoublingTwice::NearA(second);
+  if (firstNearA >= 0 && secondNearA >= 0) {
+    const DoublingTwice doubling = {rows[0], rows[1], firstNearA == 1, secondNearA == 1};
+    return BlendTwiceFrom<kStreaming>(doubling, one, other, head, values, destFirst, destSecond);
   }
-  BlendRange<1>(&one, 1, i, values, destFirst);
-  BlendRange<1>(&other, 1, i, values, destSecond);
+  BlendTwiceFrom<kStreaming>(WeightedTwice{one, other}, one, other, head, values, destFirst,
+                             destSecond);
 }
 
 }  // namespace

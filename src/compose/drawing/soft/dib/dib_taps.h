@@ -31,6 +31,8 @@ struct DibTapPlan {
   std::vector<int32_t> starts;
   std::vector<uint32_t> sets;
   std::vector<DibTapBlock> blocks;
+  // A second form of the same sets, for the ones whose weights allow a cheaper one.
+  std::vector<DibTapBlock> byteBlocks;
 };
 
 // Every position has `count` taps on consecutive source pixels, all inside the visible source;

@@ -386,10 +386,15 @@ TEST(DibTransfer, ScalingMatchesTheReference) {
       {25, 20, 30, 21},    // over the bottom right corner
       {39, 3, -50, 7},     // mirrored, over both sides
       {2, 2, 1, 1},        // a single pixel
+      {0, 0, 40, 30},      // the whole canvas
+      {39, 29, -40, -30},  // the whole canvas, mirrored both ways
   };
-  // 3 x 641 shrinks down by more than a vector blend's taps hold at once.
-  const Rect sizes[] = {{0, 0, 1, 1},   {0, 0, 2, 3},   {0, 0, 3, 2},  {0, 0, 5, 5},
-                        {0, 0, 17, 11}, {0, 0, 641, 3}, {0, 0, 3, 641}};
+  // 3 x 641 shrinks down by more than a vector blend's taps hold at once. Onto the whole canvas
+  // 20 x 15 doubles, either way round, and 160 x 3 shrinks 4:1 across as it enlarges down:
+  // weights of whole 1/128s and quarters, which the row loops take shorter ways.
+  const Rect sizes[] = {{0, 0, 1, 1},   {0, 0, 2, 3},   {0, 0, 3, 2},   {0, 0, 5, 5},
+                        {0, 0, 17, 11}, {0, 0, 641, 3}, {0, 0, 3, 641}, {0, 0, 20, 15},
+                        {0, 0, 160, 3}};
   for (const Rect& size : sizes) {
     const Rect sources[] = {
         {0, 0, size.width, size.height},  // the whole picture
