@@ -10,7 +10,9 @@ Stream::Stream(HWND window, int width, int height)
       initialised_(view_->Init(window)) {
   // The module caches the counter's frequency on first use: milliseconds throughout.
   layer_.SetMilliseconds(now_);
-  const ViewLayout layout{VIEW_MODE_STRETCH, false, 0, 0, width, height, 0};
+  const ViewLayout layout{
+      VIEW_MODE_STRETCH, false, 0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+      0};
   view_->SetView("cam", 0, &layout, false);
 }
 
