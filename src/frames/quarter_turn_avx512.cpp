@@ -24,12 +24,11 @@ constexpr int32_t kBandRows = 4 * kBlock;
 // the walk. A frame that fits the shared cache is no exception: what else runs, and what the host
 // did since the last frame, decide whether the lines are still there, and a full-HD frame walked
 // without the prefetches took from one to five times as long from process to process. Smaller
-// frames, which the second-level cache keeps, run faster without the extra instructions.
+// frames, which the second-level cache keeps, run faster without the extra instructions, and
+// store each block row with one masked store: it saves instructions, and so time, while the
+// destination's lines are near, and costs time when they come from further.
 constexpr size_t kPrefetchFrameBytes = size_t{1} << 20;
 constexpr int32_t kPrefetchSteps = 2;
-// Frames up to this size store each block row with one masked store: it saves instructions, and
-// so time, while the destination's lines are near, and costs time when they come from further.
-constexpr size_t kMaskedStoreFrameBytes = size_t{1} << 20;
 // Half a block line: eight pixels, read as 32 bytes.
 constexpr int32_t kHalfPixels = kBlock / 2;
 constexpr size_t kHalfBytes = 32;
@@ -276,8 +275,7 @@ AVROOTVIEW_AVX512 void TurnBands(const QuarterTurn& turn) {
   // Frames turned clockwise are walked from the destination rows' ends back, which reads the source
   // from its first row to its last: reading upwards ran slower at every size.
   constexpr bool kBackward = kClockwise;
-  const Walk walk(turn, !kBackward,
-                  SourceStride(turn) * static_cast<size_t>(turn.height) <= kMaskedStoreFrameBytes);
+  const Walk walk(turn, !kBackward, !kPrefetch);
   const StepIndexes steps;
   // Destination rows are source columns: width of them, each height pixels long. The bands are
   // taken from the source's right side to its left, and each step reads its part of a source row
