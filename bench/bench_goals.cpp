@@ -8,6 +8,9 @@
 // grid of 1080p pictures, each shrunk 3:1, at least 1.2 times as fast as the same pass built from
 // libyuv; in a 3840 x 2160 window, full HD stretched fullscreen within 1.3 of the 1:1 pass, and
 // the 1:1 pass within 1.6 memcpys of the window's bytes.
+// Under each goal's line come its two times and the core probe taken around it, in nanoseconds a
+// block (bench/core_probe.h):
+//   probe NANOSECONDS
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "frames/rotate.h"
+#include "core_probe.h"
 #include "ingestion.h"
 #include "memcpy_baseline.h"
 #include "pass_scene.h"
@@ -23,12 +27,22 @@
 namespace korvane::av::bench {
 namespace {
 
-// The goal's line, then the times the ratio came from.
-void Report(const std::string& name, const SideBySide& measured, const char* relation,
-            double target) {
+CoreProbe& Probe() {
+  static CoreProbe probe;
+  return probe;
+}
+
+// Measures a goal between two runs of the core probe, and prints the goal's line, the times the
+// ratio came from and the mean of the probe's two figures.
+template <typename Measure>
+void Goal(const std::string& name, Measure&& measure, const char* relation, double target) {
+  const double before = Probe().NanosecondsPerBlock();
+  const SideBySide measured = measure();
+  const double after = Probe().NanosecondsPerBlock();
   std::printf("goal %-36s %5.2f %s %.1f\n", name.c_str(), measured.ratio, relation, target);
   std::printf("  %.3f ms over %.3f ms\n", measured.callSeconds * 1e3,
               measured.referenceSeconds * 1e3);
+  std::printf("  probe %.1f\n", (before + after) / 2);
   std::fflush(stdout);
 }
 
@@ -37,9 +51,8 @@ void TurnGoals() {
     for (const int32_t rotate : {ROTATE_90, ROTATE_270}) {
       Ingestion ingestion(size, rotate);
       MemcpyBaseline memcpy(size.Bytes());
-      const SideBySide ratio = SideBySideRatio([&] { ingestion.Render(); }, memcpy);
-      Report(std::string("turn/") + size.name + "/" + kRotationNames[rotate] + "/memcpy", ratio,
-             "<=", 2);
+      Goal(std::string("turn/") + size.name + "/" + kRotationNames[rotate] + "/memcpy",
+           [&] { return SideBySideRatio([&] { ingestion.Render(); }, memcpy); }, "<=", 2);
     }
   }
 }
@@ -48,8 +61,9 @@ void GridGoal() {
 #ifdef AVROOTVIEW_WITH_LIBYUV
   Scene scene(kGrid);
   LibyuvPass libyuv(scene, kGrid);
-  const SideBySide ratio = SideBySideRatio([&] { libyuv.Run(); }, [&] { scene.Compose(); });
-  Report("grid_9x1920x1080_at_640x360/libyuv", ratio, ">=", 1.2);
+  Goal("grid_9x1920x1080_at_640x360/libyuv",
+       [&] { return SideBySideRatio([&] { libyuv.Run(); }, [&] { scene.Compose(); }); }, ">=",
+       1.2);
 #else
   std::printf("goal grid_9x1920x1080_at_640x360/libyuv skipped: built without libyuv\n");
 #endif
@@ -58,10 +72,12 @@ void GridGoal() {
 void WindowGoals() {
   Scene oneToOne(k4kOneToOne);
   Scene fullHd(k4kFullHd);
-  Report("4k_window/1920x1080_fullscreen/1to1",
-         SideBySideRatio([&] { fullHd.Compose(); }, [&] { oneToOne.Compose(); }), "<=", 1.3);
+  Goal("4k_window/1920x1080_fullscreen/1to1",
+       [&] { return SideBySideRatio([&] { fullHd.Compose(); }, [&] { oneToOne.Compose(); }); },
+       "<=", 1.3);
   MemcpyBaseline memcpy(k4kOneToOne.WindowBytes());
-  Report("4k_window/1to1/memcpy", SideBySideRatio([&] { oneToOne.Compose(); }, memcpy), "<=", 1.6);
+  Goal("4k_window/1to1/memcpy",
+       [&] { return SideBySideRatio([&] { oneToOne.Compose(); }, memcpy); }, "<=", 1.6);
 }
 
 }  // namespace
