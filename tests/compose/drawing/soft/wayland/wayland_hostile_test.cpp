@@ -55,6 +55,19 @@ int Entries(const char* folder) {
   return count;
 }
 
+// The process's threads once they are `expected` or a second has passed. A joined thread can
+// still be listed for a moment: the kernel wakes the thread that joins it as it exits, before it
+// takes its entry away. A thread left running stays.
+int ThreadsOnceSettled(int expected) {
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  int threads = Entries("/proc/self/task");
+  while (threads != expected && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(5));
+    threads = Entries("/proc/self/task");
+  }
+  return threads;
+}
+
 // A compositor of the test's own, a host window on it and the module's surface in that window.
 class HostileTest : public ::testing::Test {
  protected:
@@ -209,7 +222,7 @@ TEST_F(HostileTest, TwoHundredAttachAndDetachCyclesLeaveDescriptorsAndThreadsAsT
   host_->Dispatch();
   EXPECT_EQ(wl_display_get_error(host_->Display()), 0);
   EXPECT_EQ(Entries("/proc/self/fd"), descriptors);
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_EQ(ThreadsOnceSettled(threads), threads);
   EXPECT_TRUE(ShowsSolid(host_->Shoot(), kHostColor));
   ExpectCallsBounded();
 }
