@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frames/rotate.h"
 #include "core_probe.h"
+#include "frames/rotate.h"
 #include "ingestion.h"
 #include "memcpy_baseline.h"
 #include "pass_scene.h"
