@@ -21,11 +21,11 @@ printf '%-38s %8s %8s %7s  %s\n' goal median worst probe "target (held by the wo
 awk '$3 == "goal" && NF == 7 {
        name = $4; if (!(name in relation)) order[++count] = name
        ratios[name] = ratios[name] " " $5; relation[name] = $6; target[name] = $7
-       last[$2] = name; lastRatio[$2] = $5
+       measured = name SUBSEP $5
      }
      $3 == "probe" && NF == 4 {
        # Kept by goal and ratio: of two processes with the same ratio, either stands for it.
-       probeOf[last[$2], lastRatio[$2]] = $4
+       probeOf[measured] = $4
        if (quietest == "" || $4 + 0 < quietest + 0) quietest = $4
      }
      END {
